@@ -1,0 +1,3 @@
+#pragma once
+// The processor clock: a monotonic reading in seconds since the program started.
+double ClockSeconds();

@@ -1,0 +1,5 @@
+#pragma once
+// The PC speaker and the millisecond delay.
+void sound(unsigned frequency);
+void nosound();
+void delay(unsigned milliseconds);
