@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing bokal need, if any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libsdl2-dev libpng-dev clang libclang-rt-14-dev)
+          libbenchmark-dev libsdl2-dev libpng-dev clang libclang-rt-14-dev
+          console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
