@@ -9,3 +9,7 @@
 [[noreturn]] void error(const char* str);
 // Checks the heap; a damaged heap is error 1 with the label `Str`.
 void _Check(const char* Str);
+
+// The keywords of the window description file, in the order its reader matches them;
+// error 9 lists them as the valid ones.
+extern const char* const WC[9];
