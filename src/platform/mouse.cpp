@@ -62,6 +62,7 @@ void int33(REGS& r) {
     case 0x00:  // reset: hidden, centred, whole screen, no pending changes
       d.Buttons = LatestButtons(d);
       d.Changes.clear();
+      d.Reported = kPollsPerChange;
       d.Shown = -1;
       d.MinX = 0, d.MaxX = 639, d.MinY = 0, d.MaxY = 479;
       d.X = 320, d.Y = 240;
@@ -76,12 +77,13 @@ void int33(REGS& r) {
       --d.Shown;
       break;
     case 0x03: {  // position and buttons
-      bool idle = d.Changes.empty();
-      CurrentHost().Pump(idle);
-      if (!d.Changes.empty()) {
+      CurrentHost().Pump(d.Changes.empty());
+      if (!d.Changes.empty() && d.Reported >= kPollsPerChange) {
         d.Buttons = d.Changes.front();
         d.Changes.pop_front();
+        d.Reported = 0;
       }
+      ++d.Reported;
       ++d.Polls;
       r.bx = d.Buttons;
       r.cx = static_cast<uint16_t>(d.X);

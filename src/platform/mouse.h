@@ -5,6 +5,10 @@
 #include <deque>
 
 enum { kLeftButton = 0, kRightButton = 1 };
+// A button change stays for this many polls before the next queued one: the program may
+// read the mouse twice in one pass of its loop (the hot keys read the position too), and
+// the read that looks at the buttons must still see every change.
+constexpr int kPollsPerChange = 2;
 
 struct MouseDriver {
   bool Installed = true;             // false leaves interrupt vector 33h empty
@@ -12,6 +16,7 @@ struct MouseDriver {
   int Shown = -1;                    // show/hide count: the cursor is visible at 0
   int MinX = 0, MaxX = 639, MinY = 0, MaxY = 479;  // limits of the cursor, inclusive
   uint16_t Buttons = 0;              // bit 0 left, bit 1 right, as the last poll reported them
+  int Reported = kPollsPerChange;    // polls that have reported Buttons
   std::deque<uint16_t> Changes;      // button states not yet reported, oldest first
   int Page = 0;                      // display page of the cursor
   uint32_t Polls = 0;                // how often the program read position and buttons
@@ -23,6 +28,6 @@ const MouseDriver& Mouse();
 void ResetMouse(bool installed);
 // The hardware moved the mouse to (x, y); the driver keeps it within its limits.
 void MouseMotion(int x, int y);
-// A button went down or up. Changes queue in order and each poll of the buttons reports
-// one, so that a click shorter than one poll is still seen down and then up.
+// A button went down or up. Changes queue in order and polls report them one after the
+// other, so that a click shorter than one poll is still seen down and then up.
 void MouseButton(int button, bool down);

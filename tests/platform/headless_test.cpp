@@ -44,9 +44,11 @@ TEST(HeadlessScript, EveryMouseStepIsReportedByAPollOfItsOwn) {
   EXPECT_EQ(p.X, 100);
   EXPECT_EQ(p.Y, 50);
   EXPECT_EQ(p.Buttons, 0);
-  p = PollMouse();
-  EXPECT_EQ(p.X, 100) << "the press happens where the mouse was";
-  EXPECT_EQ(p.Buttons, 1);
+  for (int i = 0; i < kPollsPerChange; ++i) {
+    p = PollMouse();
+    EXPECT_EQ(p.X, 100) << "the press happens where the mouse was";
+    EXPECT_EQ(p.Buttons, 1);
+  }
   p = PollMouse();
   EXPECT_EQ(p.X, 200);
   EXPECT_EQ(p.Buttons, 1);
@@ -60,7 +62,7 @@ TEST(HeadlessScript, KeysWaitBehindMouseSteps) {
   host.Press(kLeftButton);
   host.Key('x');
   EXPECT_EQ(kbhit(), 0) << "the press comes first";
-  EXPECT_EQ(PollMouse().Buttons, 1);
+  for (int i = 0; i < kPollsPerChange; ++i) EXPECT_EQ(PollMouse().Buttons, 1);
   EXPECT_EQ(kbhit(), 1);
   EXPECT_EQ(getch(), 'x');
 }

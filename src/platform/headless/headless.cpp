@@ -51,11 +51,13 @@ bool HeadlessHost::Seen(const Step& s) const {
     case Kind::Key:
       return KeysWaiting() == 0;
     case Kind::Move:
+      return !m.Installed || WaitingInGetch() || m.Polls > PollMark;
     case Kind::Press:
     case Kind::Release:
-      return !m.Installed || WaitingInGetch() || (m.Polls > SeenMark && m.Changes.empty());
+      return !m.Installed || WaitingInGetch() ||
+             (m.Changes.empty() && m.Reported >= kPollsPerChange);
     case Kind::Flags:
-      return WaitingInGetch() || BiosKeyFlagReads() > SeenMark;
+      return WaitingInGetch() || BiosKeyFlagReads() > PollMark;
     case Kind::Idle:
       return IdleLeft == 0;
     case Kind::WaitForGetch:
@@ -74,16 +76,15 @@ void HeadlessHost::Apply(const Step& s) {
       break;
     case Kind::Move:
       MouseMotion(s.A, s.B);
-      SeenMark = Mouse().Polls;
+      PollMark = Mouse().Polls;
       break;
     case Kind::Press:
     case Kind::Release:
       MouseButton(s.A, s.What == Kind::Press);
-      SeenMark = Mouse().Polls;
       break;
     case Kind::Flags:
       SetBiosKeyFlags(static_cast<uint8_t>(s.A));
-      SeenMark = BiosKeyFlagReads();
+      PollMark = BiosKeyFlagReads();
       break;
     case Kind::Idle:
       IdleLeft = s.A - 1;  // this pump is the first that brings nothing

@@ -10,8 +10,9 @@
 //   host.Text("1.5\r");
 //
 // The steps reach the machine one at a time, each when the program has seen the one before:
-// a key once it was read, a mouse step once a poll of the mouse (interrupt 33h, service 3)
-// reported it, a flag byte once it was read. While the program waits in getch it looks at
+// a key once it was read, a move once a poll of the mouse (interrupt 33h, service 3) reported
+// it, a button change once the polls have reported it (every change stays for
+// kPollsPerChange polls), a flag byte once it was read. While the program waits in getch it looks at
 // no mouse, so there a mouse or flag step counts as seen after one pump.
 #include <cstdint>
 #include <string>
@@ -60,7 +61,7 @@ private:
 
   std::vector<Step> Steps;
   size_t Next = 0;          // the first step not yet applied
-  uint32_t SeenMark = 0;    // the poll or read count when the last step was applied
+  uint32_t PollMark = 0;    // the poll or read count when the last step was applied
   int IdleLeft = 0;
   bool Applied = false;     // the step before Next has been applied and awaits being seen
   std::string Why;
