@@ -1,0 +1,213 @@
+#include "platform/bios.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/videocard.h"
+
+// The video BIOS of the emulated card. VBE answers are written into the caller's block in
+// the byte layout of the VBE controller and mode information blocks; the strings and the
+// mode list that the controller block points to lie in the card's ROM at segment C000h, or,
+// when the card says so, inside the caller's block itself.
+
+namespace {
+constexpr uint16_t VbeOk = 0x004F;
+constexpr uint16_t VbeFailed = 0x014F;
+constexpr uint16_t RomSegment = 0xC000;
+// Far pointers into the caller's controller block carry this segment; they stay valid
+// until the next function 00h call.
+constexpr uint16_t BlockSegment = 0x5000;
+constexpr uint16_t WindowSegment = 0xA000;
+constexpr size_t ModeListOffset = 34;  // the reserved area of the controller block
+
+std::vector<uint8_t> rom;
+uint8_t* lastBlock = nullptr;
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, uint16_t(v));
+  Put16(p + 2, uint16_t(v >> 16));
+}
+
+uint32_t Far(uint16_t segment, size_t offset) { return uint32_t(segment) << 16 | uint32_t(offset); }
+
+// Appends a zero-terminated string to the ROM and returns its far pointer.
+uint32_t RomString(std::string_view s) {
+  const uint32_t at = Far(RomSegment, rom.size());
+  rom.insert(rom.end(), s.begin(), s.end());
+  rom.push_back(0);
+  return at;
+}
+
+// The direct-colour modes this card can show, all 640x480 with a 64 KB window A.
+struct ModeLayout {
+  uint16_t Mode;
+  uint8_t Bits;
+  uint16_t BytesPerScanLine;
+  uint8_t RedSize, RedPos, GreenSize, GreenPos, BlueSize, BluePos, RsvdSize, RsvdPos;
+};
+constexpr ModeLayout Layouts[] = {
+    {0x110, 15, 1280, 5, 10, 5, 5, 5, 0, 1, 15},
+    {0x111, 16, 1280, 5, 11, 6, 5, 5, 0, 0, 0},
+    {0x112, 24, 1920, 8, 16, 8, 8, 8, 0, 0, 0},
+};
+
+// The layout of a mode that the card offers and whose screen fits in its memory.
+const ModeLayout* Offered(uint16_t mode) {
+  const VideoCard& c = Card();
+  if (std::find(c.Modes.begin(), c.Modes.end(), mode) == c.Modes.end()) return nullptr;
+  for (const ModeLayout& m : Layouts)
+    if (m.Mode == mode && size_t(m.BytesPerScanLine) * 480 <= c.Memory.size()) return &m;
+  return nullptr;
+}
+
+uint16_t ControllerInfo(uint8_t* block) {
+  const VideoCard& c = Card();
+  // A VBE 2.0 BIOS fills 512 bytes when the caller asks with "VBE2", otherwise 256.
+  const bool vbe2 = c.VbeVersion >= 0x0200 && std::memcmp(block, "VBE2", 4) == 0;
+  std::fill(block, block + (vbe2 ? 512 : 256), 0);
+  std::memcpy(block, "VESA", 4);
+  Put16(block + 4, c.VbeVersion);
+  rom.clear();
+  Put32(block + 6, RomString("bokal emulated video card"));
+  Put32(block + 10, 0);  // a 6-bit DAC, VGA compatible
+  Put16(block + 18, c.MemoryBlocks);
+  if (c.VbeVersion >= 0x0200) {
+    Put16(block + 20, 0x0100);
+    Put32(block + 22, RomString("bokal"));
+    Put32(block + 26, RomString("VBE window card"));
+    Put32(block + 30, RomString("1.0"));
+  }
+  // The list ends with FFFFh; inside the block it has to fit the reserved area.
+  std::vector<uint16_t> list = c.Modes;
+  if (c.ModeListInBlock) list.resize(std::min(list.size(), (256 - ModeListOffset) / 2 - 1));
+  list.push_back(0xFFFF);
+  uint8_t* at;
+  if (c.ModeListInBlock) {
+    lastBlock = block;
+    Put32(block + 14, Far(BlockSegment, ModeListOffset));
+    at = block + ModeListOffset;
+  } else {
+    Put32(block + 14, Far(RomSegment, rom.size()));
+    rom.resize(rom.size() + 2 * list.size());
+    at = rom.data() + rom.size() - 2 * list.size();
+  }
+  for (uint16_t mode : list) {
+    Put16(at, mode);
+    at += 2;
+  }
+  return VbeOk;
+}
+
+uint16_t ModeInfo(uint16_t mode, uint8_t* block) {
+  const VideoCard& c = Card();
+  const ModeLayout* m = Offered(mode);
+  if (!m) return VbeFailed;
+  std::fill(block, block + 256, 0);
+  Put16(block + 0, 0x001B);  // supported, extended information, colour, graphics
+  block[2] = 0x07;           // window A exists, readable, writable
+  Put16(block + 4, 64);      // granularity and size of the window in KB
+  Put16(block + 6, 64);
+  Put16(block + 8, WindowSegment);
+  Put16(block + 16, m->BytesPerScanLine);
+  Put16(block + 18, 640);
+  Put16(block + 20, 480);
+  block[22] = 8;
+  block[23] = 16;
+  block[24] = 1;
+  block[25] = m->Bits;
+  block[26] = 1;
+  block[27] = 6;  // direct colour
+  block[29] = uint8_t(c.Memory.size() / (size_t(m->BytesPerScanLine) * 480) - 1);
+  block[30] = 1;
+  block[31] = m->RedSize;
+  block[32] = m->RedPos;
+  block[33] = m->GreenSize;
+  block[34] = m->GreenPos;
+  block[35] = m->BlueSize;
+  block[36] = m->BluePos;
+  block[37] = m->RsvdSize;
+  block[38] = m->RsvdPos;
+  return VbeOk;
+}
+
+// BX bit 15 keeps the video memory; bit 14 asks for a linear frame buffer, which this card
+// does not have.
+uint16_t SetVbeMode(uint16_t bx) {
+  VideoCard& c = Card();
+  if (bx & 0x4000 || !Offered(bx & 0x3FFF)) return VbeFailed;
+  c.Mode = bx & 0x3FFF;
+  c.Bank = 0;
+  if (!(bx & 0x8000)) std::fill(c.Memory.begin(), c.Memory.end(), 0);
+  ++c.Changes;
+  return VbeOk;
+}
+
+// BH = 0 sets the position of the window BL (only window A exists) to DX units of 64 KB.
+uint16_t SetWindow(uint16_t bx, uint16_t dx) {
+  VideoCard& c = Card();
+  if (bx != 0 || dx >= c.MemoryBlocks) return VbeFailed;
+  c.Bank = dx;
+  return VbeOk;
+}
+
+void SetStandardMode(uint8_t mode) {
+  VideoCard& c = Card();
+  if (mode == 3) {
+    for (auto& row : c.Text)
+      for (auto& cell : row) cell = ' ' | 0x07 << 8;
+    c.CursorRow = c.CursorColumn = 0;
+  } else if (mode == 0x12) {
+    std::fill(c.Vga.begin(), c.Vga.end(), 0);
+  } else {
+    return;
+  }
+  c.Mode = mode;
+  ++c.Changes;
+}
+}  // namespace
+
+void int10(REGS& r) {
+  auto* block = static_cast<uint8_t*>(r.esdi);
+  if (r.ax >> 8 == 0) {
+    SetStandardMode(uint8_t(r.ax));
+    return;
+  }
+  // Without a VBE BIOS the call comes back with AX unchanged.
+  if (!Card().HasVbe) return;
+  switch (r.ax) {
+    case 0x4F00: r.ax = ControllerInfo(block); break;
+    case 0x4F01: r.ax = ModeInfo(r.cx, block); break;
+    case 0x4F02: r.ax = SetVbeMode(r.bx); break;
+    case 0x4F05: r.ax = SetWindow(r.bx, r.dx); break;
+    default: break;
+  }
+}
+
+const void* RealPointer(uint32_t farPointer) {
+  const uint16_t segment = farPointer >> 16, offset = uint16_t(farPointer);
+  if (segment == RomSegment && offset < rom.size()) return rom.data() + offset;
+  if (segment == BlockSegment && lastBlock && offset < 512) return lastBlock + offset;
+  return nullptr;
+}
+
+void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
+  VideoCard& c = Card();
+  const size_t at = size_t(c.Bank) * 65536 + offset;
+  if (segment != WindowSegment || at >= c.Memory.size()) return;
+  c.Memory[at] = value;
+  ++c.Changes;
+}
+
+uint8_t peekb(uint16_t segment, uint16_t offset) {
+  const VideoCard& c = Card();
+  const size_t at = size_t(c.Bank) * 65536 + offset;
+  if (segment != WindowSegment || at >= c.Memory.size()) return 0;
+  return c.Memory[at];
+}
