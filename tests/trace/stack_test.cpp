@@ -129,7 +129,7 @@ TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
           ToStderr();
           Stack S;
           S << Record(1);
-          char* block = new char[8];
+          char* volatile block = new char[8];
           volatile std::size_t past = 8;
           block[past] = 0;  // one byte past the end
           if (put)
