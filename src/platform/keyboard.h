@@ -14,3 +14,22 @@ bool KeyCanCome();
 
 // The break-key hook (Ctrl-C, Ctrl-Break, the window's close button); it does not return.
 void ctrlbrk(int (*handler)());
+
+// The host's side of the keyboard: what the outside world types arrives here.
+enum : uint8_t { kShiftRight = 0x01, kShiftLeft = 0x02, kAlt = 0x08, kScrollLock = 0x10 };
+// Puts a key into the buffer; an extended key goes in as 0 and its scan code.
+void PushKey(uint8_t code);
+void PushExtendedKey(uint8_t scan);
+// Keys in the buffer not yet read by getch (an extended key counts as two).
+int KeysWaiting();
+void SetBiosKeyFlags(uint8_t flags);
+// How often the program has read the flag byte; a host can tell from it whether a change
+// was seen.
+uint32_t BiosKeyFlagReads();
+// Whether the program is inside getch waiting for a key that is not there yet.
+bool WaitingInGetch();
+// The break key: calls the hook; without a hook, or when the hook returns, the program
+// ends with status 0.
+void BreakKey();
+// An empty buffer, no flags, no hook: the keyboard of a machine just switched on.
+void ResetKeyboard();

@@ -1,0 +1,33 @@
+#pragma once
+// The emulated mouse driver behind interrupt 33h (bios.h): the host's side of it, and its
+// state for a host that draws the cursor over the screen.
+#include <cstdint>
+#include <deque>
+
+enum { kLeftButton = 0, kRightButton = 1 };
+// A button change stays for this many polls before the next queued one: the program may
+// read the mouse twice in one pass of its loop (the hot keys read the position too), and
+// the read that looks at the buttons must still see every change.
+constexpr int kPollsPerChange = 2;
+
+struct MouseDriver {
+  bool Installed = true;             // false leaves interrupt vector 33h empty
+  int X = 320, Y = 240;              // cursor position in screen pixels
+  int Shown = -1;                    // show/hide count: the cursor is visible at 0
+  int MinX = 0, MaxX = 639, MinY = 0, MaxY = 479;  // limits of the cursor, inclusive
+  uint16_t Buttons = 0;              // bit 0 left, bit 1 right, as the last poll reported them
+  int Reported = kPollsPerChange;    // polls that have reported Buttons
+  std::deque<uint16_t> Changes;      // button states not yet reported, oldest first
+  int Page = 0;                      // display page of the cursor
+  uint32_t Polls = 0;                // how often the program read position and buttons
+};
+
+// The driver's state (read only for hosts and tests).
+const MouseDriver& Mouse();
+// A driver just loaded, installed or not.
+void ResetMouse(bool installed);
+// The hardware moved the mouse to (x, y); the driver keeps it within its limits.
+void MouseMotion(int x, int y);
+// A button went down or up. Changes queue in order and polls report them one after the
+// other, so that a click shorter than one poll is still seen down and then up.
+void MouseButton(int button, bool down);

@@ -1,0 +1,115 @@
+#include "platform/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+REGS Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  REGS r;
+  r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
+  int33(r);
+  return r;
+}
+
+TEST(MouseDriver, AbsentDriverLeavesTheVectorEmptyAndAnswersNothing) {
+  HeadlessHost host;
+  host.SetMouseInstalled(false);
+  EXPECT_EQ(getvect(0x33), 0u);
+  EXPECT_EQ(Call(0).ax, 0);
+  REGS r = Call(3, 0x1234, 0x5678, 0x9ABC);
+  EXPECT_EQ(r.bx, 0x1234);
+  EXPECT_EQ(r.cx, 0x5678);
+}
+
+TEST(MouseDriver, ResetAnswersHiddenAndCentred) {
+  HeadlessHost host;
+  EXPECT_NE(getvect(0x33), 0u);
+  Call(1);
+  Call(4, 0, 5, 5);
+  Call(7, 0, 100, 200);
+  REGS r = Call(0);
+  EXPECT_EQ(r.ax, 0xFFFF);
+  EXPECT_EQ(r.bx, 2);
+  EXPECT_LT(Mouse().Shown, 0);
+  r = Call(3);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 240);
+  Call(4, 0, 639, 0);
+  EXPECT_EQ(Call(3).cx, 639) << "reset gives the whole screen back";
+}
+
+// Show (1) and hide (2) nest; shows beyond visible do not pile up.
+struct Nesting {
+  std::vector<uint16_t> Calls;
+  bool Visible;
+};
+
+class MouseNesting : public testing::TestWithParam<Nesting> {};
+
+TEST_P(MouseNesting, VisibleOnlyWhenEveryHideWasMatched) {
+  HeadlessHost host;
+  Call(0);
+  for (uint16_t s : GetParam().Calls) Call(s);
+  EXPECT_EQ(Mouse().Shown == 0, GetParam().Visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, MouseNesting,
+                         testing::Values(Nesting{{}, false}, Nesting{{1}, true},
+                                         Nesting{{1, 2}, false}, Nesting{{1, 2, 2, 1}, false},
+                                         Nesting{{1, 2, 2, 1, 1}, true},
+                                         Nesting{{1, 1, 1, 2}, false},
+                                         Nesting{{2, 1, 1}, true}));
+
+TEST(MouseDriver, LimitsHoldForMovesMotionAndSwappedBounds) {
+  HeadlessHost host;
+  Call(0);
+  Call(7, 0, 300, 100);  // given backwards
+  Call(8, 0, 50, 60);
+  REGS r = Call(3);
+  EXPECT_EQ(r.cx, 300) << "the centre is clipped into the new limits";
+  EXPECT_EQ(r.dx, 60);
+  Call(4, 0, static_cast<uint16_t>(-5), 55);
+  r = Call(3);
+  EXPECT_EQ(r.cx, 100);
+  EXPECT_EQ(r.dx, 55);
+  MouseMotion(639, 0);
+  r = Call(3);
+  EXPECT_EQ(r.cx, 300);
+  EXPECT_EQ(r.dx, 50);
+}
+
+TEST(MouseDriver, ShortClickIsSeenDownThenUp) {
+  HeadlessHost host;
+  Call(0);
+  MouseButton(kLeftButton, true);
+  MouseButton(kLeftButton, false);
+  MouseButton(kRightButton, true);
+  std::vector<uint16_t> seen;
+  for (int i = 0; i < 3 * kPollsPerChange + 1; ++i) seen.push_back(Call(3).bx);
+  std::vector<uint16_t> want;
+  for (uint16_t b : {1, 0, 2})
+    for (int i = 0; i < kPollsPerChange; ++i) want.push_back(b);
+  want.push_back(2);
+  EXPECT_EQ(seen, want);
+}
+
+TEST(MouseDriver, RepeatedStateIsNoChange) {
+  HeadlessHost host;
+  Call(0);
+  MouseButton(kLeftButton, true);
+  MouseButton(kLeftButton, true);
+  EXPECT_EQ(Mouse().Changes.size(), 1u);
+}
+
+TEST(MouseDriver, DisplayPage) {
+  HeadlessHost host;
+  Call(0x1D, 3);
+  EXPECT_EQ(Call(0x1E).bx, 3);
+}
+
+}  // namespace
