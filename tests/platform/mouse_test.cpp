@@ -49,6 +49,11 @@ struct Nesting {
   bool Visible;
 };
 
+std::ostream& operator<<(std::ostream& out, const Nesting& n) {
+  for (uint16_t s : n.Calls) out << (s == 1 ? "show " : "hide ");
+  return out;
+}
+
 class MouseNesting : public testing::TestWithParam<Nesting> {};
 
 TEST_P(MouseNesting, VisibleOnlyWhenEveryHideWasMatched) {

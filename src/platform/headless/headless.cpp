@@ -2,6 +2,8 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/headless/png.h"
+#include "platform/screenimage.h"
 
 HeadlessHost::HeadlessHost() {
   ResetKeyboard();
@@ -36,6 +38,10 @@ void HeadlessHost::WaitForGetch() { Steps.push_back({Kind::WaitForGetch, 0, 0});
 void HeadlessHost::SetMouseInstalled(bool installed) { ResetMouse(installed); }
 
 void HeadlessHost::SetScreenError(std::string why) { Why = std::move(why); }
+
+bool HeadlessHost::SavePng(const std::string& path, std::string& why) const {
+  return WritePng(path, ShownScreen(), why);
+}
 
 const char* HeadlessHost::ScreenError() const { return Why.empty() ? nullptr : Why.c_str(); }
 

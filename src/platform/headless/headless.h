@@ -14,6 +14,9 @@
 // it, a button change once the polls have reported it (every change stays for
 // kPollsPerChange polls), a flag byte once it was read. While the program waits in getch it looks at
 // no mouse, so there a mouse or flag step counts as seen after one pump.
+//
+// The screen is read back with getpixel (graphics.h) or as RGB with ShownScreen()
+// (screenimage.h), and saved for a person to look at with SavePng.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +47,10 @@ public:
   // The machine.
   void SetMouseInstalled(bool installed);  // false: no mouse driver
   void SetScreenError(std::string why);    // non-empty: initgraph fails with this text
+
+  // Writes what the screen shows now, the mouse arrow included, as a PNG file; false with
+  // the reason in `why` when the file cannot be written.
+  bool SavePng(const std::string& path, std::string& why) const;
 
   void Pump(bool idle) override;
   bool HasWindow() const override { return false; }

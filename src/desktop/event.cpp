@@ -1,0 +1,6 @@
+#include "desktop/event.h"
+
+signed char TKey::operator==(TKey Key) const {
+  if (Code != 0) return Code == Key.Code;
+  return ExtCode == Key.ExtCode;
+}

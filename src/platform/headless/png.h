@@ -1,0 +1,8 @@
+#pragma once
+// Writing a picture as a PNG file (8-bit RGB).
+#include <string>
+
+#include "platform/screenimage.h"
+
+// False, with the reason in `why`, when the file cannot be written.
+bool WritePng(const std::string& path, const RgbImage& image, std::string& why);
