@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 
 #include "app/application.h"
 #include "app/counter.h"
@@ -38,8 +38,15 @@ TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
   const std::vector<std::string> lines = Lines("PICT/pict0000.dat");
   ASSERT_EQ(lines.size(), expected.size() + 1);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
-  EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Время синтеза = [0-9.e+-]+ секунд")))
-      << lines.back();
+  // The last line: the time in seconds as a number.
+  const std::string head = "Время синтеза = ", tail = " секунд", last = lines.back();
+  ASSERT_GT(last.size(), head.size() + tail.size()) << last;
+  EXPECT_EQ(last.substr(0, head.size()), head);
+  EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+  const std::string time = last.substr(head.size(), last.size() - head.size() - tail.size());
+  char* end;
+  EXPECT_GE(strtod(time.c_str(), &end), 0);
+  EXPECT_EQ(*end, '\0') << time;
   const std::vector<uint8_t> report = Bytes("PICT/pict0000.dat");
   EXPECT_EQ(std::count(report.begin(), report.end(), '\r'), 0) << "line ends are LF";
 }

@@ -144,9 +144,11 @@ TEST_F(ScenesTest, FacetedTumbler) {
       EXPECT_EQ(f->M12, 2);
     }
   }
-  const auto* first = dynamic_cast<const Rectangle*>(FacetedTumbler(10).Facets[0]);
+  const Vessel ten = FacetedTumbler(10);
+  const auto* first = dynamic_cast<const Rectangle*>(ten.Facets[0]);
   EXPECT_NEAR(first->x0, (40 + 32.3607) / 2, 1e-4);
   EXPECT_NEAR(first->z0, 23.5114 / 2, 1e-4);
+  EXPECT_TRUE(FacetedTumbler(-1).Facets.empty()) << "a negative count makes no facets";
 }
 
 // The blocks alive on the heap and their bytes.
