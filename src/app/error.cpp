@@ -1,0 +1,183 @@
+// Fatal errors: the numbered message on the text screen and, in UTF-8, on standard output.
+#include "app/error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/bios.h"
+#include "platform/codepage.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/textscreen.h"
+
+const char* const WC[9] = {";", "TEXT", "ICON", "EDIT", "LINE", "X", "Y", "DX", "DY"};
+
+namespace {
+
+// The messages of the numbered errors; \1 marks where the caller's text goes.
+constexpr const char* Source[19] = {
+    "",
+    "\1: Обнаружены ошибочные блоки памяти",
+    "Ошибка графики: \1",
+    "Файл '\1' не найден",
+    "Нет памяти (Out of memory)",
+    "Стек пуст",
+    "Переполнение стека (Stack Overflow)",
+    "Установленная видеокарта не поддерживает режимы HiColor и TrueColor 640x480",
+    "В файле '\1'\nдлина одной строки не должна превышать 79 символов",
+    "Неизвестная команда '\1' в файле 'wins.dat'\nСписок допустимых команд:",
+    "Окно номер \1 не найдено.\nВ файле 'wins.dat' окна должны следовать в порядке возрастания их номеров",
+    "Неправильный формат файла '\1'",
+    "Превышен допустимый объём изображения в файле '\1'",
+    "Ошибка при регистрации шрифта (\1)",
+    "VBE не поддерживается",
+    "Драйвер мыши не установлен",
+    "Версия VBE должна быть 1.2 или выше",
+    "Объем видеопамяти должен быть 1Мбайт или больше",
+    "Не могу создать файл '\1'",
+};
+constexpr const char* HeadingSource = "Ошибка #";
+constexpr const char* StoppedSource = "Программа остановлена ...";
+constexpr const char* UnknownSource = "Неизвестная ошибка";
+
+constexpr size_t TextSize = 192;
+// A text in code page 866 is never longer than its UTF-8.
+constexpr bool Fits() {
+  for (const char* s : Source)
+    if (std::string_view(s).size() >= TextSize) return false;
+  return std::string_view(HeadingSource).size() < TextSize &&
+         std::string_view(StoppedSource).size() < TextSize &&
+         std::string_view(UnknownSource).size() < TextSize;
+}
+static_assert(Fits());
+
+// The texts in code page 866, and the UTF-8 of every code page byte. They are made before
+// main, so that an error, which may come from a failing allocation, allocates nothing.
+struct Texts {
+  char Message[19][TextSize];
+  char Heading[TextSize], Stopped[TextSize], Unknown[TextSize];
+  char Utf8[256][4];
+
+  Texts() {
+    for (int i = 0; i < 19; ++i) Convert(Message[i], Source[i]);
+    Convert(Heading, HeadingSource);
+    Convert(Stopped, StoppedSource);
+    Convert(Unknown, UnknownSource);
+    for (int c = 1; c < 256; ++c) {
+      const char byte = static_cast<char>(c);
+      const std::string u = Cp866ToUtf8(std::string_view(&byte, 1));
+      std::memcpy(Utf8[c], u.c_str(), u.size() + 1);
+    }
+    Utf8[0][0] = 0;
+  }
+
+  static void Convert(char* to, const char* utf8) {
+    const std::string s = Utf8ToCp866(utf8);
+    std::memcpy(to, s.c_str(), s.size() + 1);
+  }
+};
+
+const Texts texts;
+
+// Set while an error screen is up: an error raised during it (a failing allocation while the
+// key is awaited) writes its message on standard output alone and ends the program at once.
+bool active = false;
+
+// Writes code page 866 text to the text screen and, as UTF-8, to standard output, through a
+// buffer of its own.
+class Screen {
+public:
+  explicit Screen(bool text) : Text(text) {}
+
+  void Put(char c) {
+    Buffer[Count++] = c;
+    if (Count == sizeof Buffer - 1) Flush();
+  }
+  void Put(const char* cp866) {
+    while (*cp866) Put(*cp866++);
+  }
+  void PutNumber(int n) {
+    char digits[12];
+    int k = 0;
+    unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : n;
+    do digits[k++] = static_cast<char>('0' + u % 10);
+    while (u /= 10);
+    if (n < 0) Put('-');
+    while (k) Put(digits[--k]);
+  }
+  void Flush() {
+    Buffer[Count] = 0;
+    if (Text) TextWrite(Buffer);
+    for (size_t i = 0; i < Count; ++i)
+      std::fputs(texts.Utf8[static_cast<unsigned char>(Buffer[i])], stdout);
+    Count = 0;
+  }
+
+private:
+  bool Text;
+  char Buffer[128];
+  size_t Count = 0;
+};
+
+// Opens an error screen: text mode 3, which also clears the screen.
+Screen Open(bool& nested) {
+  nested = active;
+  active = true;
+  if (!nested) {
+    REGS r;
+    r.ax = 0x0003;
+    int10(r);
+  }
+  return Screen(!nested);
+}
+
+[[noreturn]] void Stop(Screen& s, bool nested, int status) {
+  s.Put("\n\n");
+  s.Put(texts.Stopped);
+  s.Put('\n');
+  s.Flush();
+  std::fflush(stdout);
+  if (!nested && KeyCanCome()) getch();
+  std::exit(status);
+}
+
+}  // namespace
+
+void error(int flag, const char* str) {
+  bool nested;
+  Screen s = Open(nested);
+  s.Put(texts.Heading);
+  s.PutNumber(flag);
+  s.Put(" !\n\n");
+  if (flag >= 1 && flag <= 18) {
+    for (const char* p = texts.Message[flag]; *p; ++p) {
+      if (*p != '\1')
+        s.Put(*p);
+      else if (str)
+        s.Put(str);
+    }
+    if (flag == 9) {
+      for (const char* word : WC) {
+        s.Put("\n  ");
+        s.Put(word);
+      }
+    }
+  } else {
+    s.Put(str ? str : texts.Unknown);
+  }
+  Stop(s, nested, flag);
+}
+
+void error(const char* str) {
+  bool nested;
+  Screen s = Open(nested);
+  s.Put(str ? str : texts.Unknown);
+  Stop(s, nested, -1);
+}
+
+void _Check(const char* Str) {
+  if (heapcheck() == HEAP_CORRUPT) error(1, Str);
+}

@@ -1,0 +1,24 @@
+#include "objects/rectangle.h"
+
+Rectangle::Rectangle(Point P1, Point P2, Point P3, Point P4) : Plane(P1, P2, P3) {
+  h1 = P1.Y;
+  h2 = P3.Y;
+  double dy = h2 - h1;
+  r0 = (P1, P2) / 2;
+  kr = ((P3, P4) / 2 - r0) / dy;
+  Point P12 = (P1 + P2) / 2, P34 = (P3 + P4) / 2;
+  x0 = P12.X;
+  z0 = P12.Z;
+  kx = (P34.X - x0) / dy;
+  kz = (P34.Z - z0) / dy;
+}
+
+signed char Rectangle::Intersect(const Ray& ray, double& d, Point& P) const {
+  if (!Plane::Intersect(ray, d, P)) return 0;
+  double y = P.Y;
+  if (!(h1 < y && y < h2)) return 0;
+  double t = y - h1;
+  Point C(x0 + kx * t, y, z0 + kz * t);
+  double w = r0 + kr * t;
+  return (P, C) < w;
+}

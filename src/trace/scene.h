@@ -1,0 +1,43 @@
+#pragma once
+// What the tracer renders: a camera, a list of point lights and a list of objects. The scene
+// only links the lights and objects; whoever adds them owns them.
+#include "math/color.h"
+#include "math/point.h"
+#include "math/ray.h"
+#include "objects/object.h"
+#include "trace/camera.h"
+#include "trace/light.h"
+#include "trace/stack.h"
+
+class VESA;
+class Targa;
+
+class Scene {
+public:
+  Camera Cam;
+  Light* Lights = nullptr;   // head of the light list
+  Object* Objects = nullptr; // head of the object list
+
+  Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  // Frees nothing; checks the heap.
+  ~Scene();
+
+  // The newest light and the newest object head their lists.
+  Scene& operator<<(Light* L);
+  Scene& operator<<(Object* G);
+  Scene& operator<<(Camera cam);
+
+  // The nearest object hit by the ray, or null. On a hit, d is its distance and P the hit
+  // point; on a miss d is 1.797693e+308 and P is left alone. Of two hits at the same distance
+  // the object nearer the head of the list wins.
+  Object* Intersect(const Ray& ray, double& d, Point& P) const;
+  // The colour that leaves the expanded record SI back along its ray.
+  Color GetI(const StackItem& SI) const;
+  // The colour seen along the primary ray R (R.Dir of unit length), clipped to [0, 1].
+  Color Trace(Ray R) const;
+  // Renders columns x1 .. x2-1 of rows y1 .. y2-1 to the screen and the picture file;
+  // 0 when a key broke the rendering off.
+  signed char Show(int x1, int y1, int x2, int y2, VESA* V, Targa* TGA);
+};
