@@ -1,10 +1,13 @@
 // The host in charge, and the host of a machine without a window: its keys come from the
-// terminal when standard input is one.
+// terminal when standard input is one, typed in UTF-8 and delivered a line at a time.
 #include "platform/host.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/codepage.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -15,14 +18,28 @@ public:
     if (!isatty(STDIN_FILENO)) return;
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (poll(&p, 1, idle ? 5 : 0) <= 0 || !(p.revents & POLLIN)) return;
-    unsigned char bytes[64];
-    ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    for (ssize_t i = 0; i < n; ++i)
-      PushKey(bytes[i] == '\n' ? 13 : bytes[i]);  // a terminal's Enter is a line feed
+    char bytes[256];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) return;
+    Pending.append(bytes, n);
+    // A character cut off at the end of the read waits for the rest of its bytes.
+    size_t complete = Pending.size(), start = complete;
+    while (start > 0 && (Pending[start - 1] & 0xC0) == 0x80) --start;
+    if (start > 0) {
+      const unsigned char lead = Pending[start - 1];
+      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (complete - (start - 1) < length) complete = start - 1;
+    }
+    for (char c : Utf8ToCp866(std::string_view(Pending).substr(0, complete)))
+      PushKey(c == '\n' ? 13 : static_cast<uint8_t>(c));  // a terminal's Enter is a line feed
+    Pending.erase(0, complete);
   }
   bool HasWindow() const override { return false; }
   bool KeyCanCome() const override { return isatty(STDIN_FILENO); }
   const char* ScreenError() const override { return nullptr; }
+
+private:
+  std::string Pending;  // bytes of a character not yet complete
 };
 
 Host* installed = nullptr;

@@ -86,6 +86,11 @@ void DrawArrow(RgbImage& image, int x, int y) {
 
 }  // namespace
 
+void ScreenSize(const VideoCard& card, int& width, int& height) {
+  width = 640;
+  height = card.Mode == 3 ? 400 : 480;
+}
+
 RgbImage ScreenImage(const VideoCard& card) {
   switch (card.Mode) {
     case 3: return TextScreen(card);

@@ -18,6 +18,8 @@ struct RgbImage {
 // The default 16-colour palette as 0xRRGGBB.
 extern const uint32_t Palette16[16];
 
+// The size of the picture of the card's current mode.
+void ScreenSize(const VideoCard& card, int& width, int& height);
 RgbImage ScreenImage(const VideoCard& card);
 // The picture the user sees: the current screen with the mouse arrow over it while the
 // driver shows it on the graphics desktop.

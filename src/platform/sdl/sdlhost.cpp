@@ -1,0 +1,189 @@
+#include "platform/sdl/sdlhost.h"
+
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screenimage.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sound.h"
+#include "platform/videocard.h"
+
+namespace {
+
+constexpr uint64_t FrameMs = 16;  // about 60 redraws a second
+constexpr uint32_t IdleWaitMs = 5;
+constexpr uint64_t SpinMs = 1;     // an idle poll this soon after the last one waits
+
+int DefaultScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int titleBar = 32;
+  return usable.w >= 2 * 640 && usable.h >= 2 * 480 + titleBar ? 2 : 1;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(int scale) {
+  InstallHost(this);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Why = std::string("no window system: ") + SDL_GetError();
+    return;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (scale <= 0) scale = DefaultScale();
+  Window = SDL_CreateWindow("bokal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                            480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) {
+    Why = std::string("cannot open a window: ") + SDL_GetError();
+    if (Window) SDL_DestroyWindow(Window);
+    Window = nullptr;
+    return;
+  }
+  SDL_SetWindowMinimumSize(Window, 640, 480);
+  SDL_ShowCursor(SDL_DISABLE);  // the emulated arrow stands in for it over the window
+  SDL_StartTextInput();
+  // Without a sound card the speaker stays silent.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = Audio;
+    want.userdata = this;
+    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (AudioDevice) {
+      Beeper.Rate = have.freq;
+      SDL_PauseAudioDevice(AudioDevice, 0);
+    }
+  }
+  Redraw();
+}
+
+SdlHost::~SdlHost() {
+  if (AudioDevice) SDL_CloseAudioDevice(AudioDevice);
+  if (Texture) SDL_DestroyTexture(Texture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+  InstallHost(nullptr);
+}
+
+void SdlHost::Audio(void* self, uint8_t* stream, int bytes) {
+  static_cast<SdlHost*>(self)->Beeper.Fill(reinterpret_cast<float*>(stream),
+                                           bytes / int(sizeof(float)), SpeakerFrequency());
+}
+
+bool SdlHost::FullScreen() const {
+  return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlHost::Pump(bool idle) {
+  if (!Window) return;
+  const uint64_t now = SDL_GetTicks64();
+  if (idle && now - LastPump < SpinMs) SDL_WaitEventTimeout(nullptr, IdleWaitMs);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  RedrawIfDue();
+  LastPump = SDL_GetTicks64();
+}
+
+void SdlHost::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      BreakKey();
+      break;
+    case SDL_KEYDOWN: {
+      SetBiosKeyFlags(KeyFlags(e.key.keysym.mod));
+      const KeyAction a = MapKey(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
+      SwallowText = a.What != KeyAction::None && a.What != KeyAction::Key;
+      switch (a.What) {
+        case KeyAction::Key: PushKey(a.Code); break;
+        case KeyAction::Extended: PushExtendedKey(a.Code); break;
+        case KeyAction::Break: BreakKey(); break;
+        case KeyAction::FullScreen: ToggleFullScreen(); break;
+        case KeyAction::None: break;
+      }
+      break;
+    }
+    case SDL_KEYUP:
+      SetBiosKeyFlags(KeyFlags(e.key.keysym.mod));
+      break;
+    case SDL_TEXTINPUT:
+      if (!SwallowText)
+        for (char c : MapText(e.text.text)) PushKey(static_cast<uint8_t>(c));
+      break;
+    case SDL_MOUSEMOTION:
+      MouseAt(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MouseAt(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+        MouseButton(e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                    e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_WINDOWEVENT:
+      Dirty = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Window coordinates are points; on a high-DPI screen a point covers several pixels. The
+// driver counts 640x480 in every mode, also on the shorter text screen.
+void SdlHost::MouseAt(int wx, int wy) {
+  int ww, wh, dw, dh, w, h;
+  SDL_GetWindowSize(Window, &ww, &wh);
+  SDL_GetRendererOutputSize(Renderer, &dw, &dh);
+  ScreenSize(Card(), w, h);
+  int x, y;
+  Fit(dw, dh, w, h).ToScreen(wx * double(dw) / ww, wy * double(dh) / wh, w, h, x, y);
+  MouseMotion(x * 640 / w, y * 480 / h);
+}
+
+void SdlHost::ToggleFullScreen() {
+  if (FullScreen()) {
+    SDL_SetWindowFullscreen(Window, 0);
+    SDL_SetWindowSize(Window, SavedW, SavedH);
+    SDL_SetWindowPosition(Window, SavedX, SavedY);
+  } else {
+    SDL_GetWindowPosition(Window, &SavedX, &SavedY);
+    SDL_GetWindowSize(Window, &SavedW, &SavedH);
+    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  Dirty = true;
+}
+
+void SdlHost::RedrawIfDue() {
+  const MouseDriver& m = Mouse();
+  const VideoCard& c = Card();
+  const bool changed = Dirty || c.Changes != DrawnChanges || c.Mode != DrawnMode ||
+                       m.X != DrawnMouseX || m.Y != DrawnMouseY || m.Shown != DrawnMouseShown;
+  if (changed && SDL_GetTicks64() - LastRedraw >= FrameMs) Redraw();
+}
+
+void SdlHost::Redraw() {
+  const RgbImage image = ShownScreen();
+  if (!Texture || TextureW != image.Width || TextureH != image.Height) {
+    if (Texture) SDL_DestroyTexture(Texture);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                image.Width, image.Height);
+    TextureW = image.Width, TextureH = image.Height;
+  }
+  SDL_UpdateTexture(Texture, nullptr, image.Pixels.data(), image.Width * 3);
+  int dw, dh;
+  SDL_GetRendererOutputSize(Renderer, &dw, &dh);
+  Place = Fit(dw, dh, image.Width, image.Height);
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  const SDL_Rect to{Place.X, Place.Y, image.Width * Place.Scale, image.Height * Place.Scale};
+  SDL_RenderCopy(Renderer, Texture, nullptr, &to);
+  SDL_RenderPresent(Renderer);
+  const MouseDriver& m = Mouse();
+  DrawnChanges = Card().Changes, DrawnMode = Card().Mode;
+  DrawnMouseX = m.X, DrawnMouseY = m.Y, DrawnMouseShown = m.Shown;
+  Dirty = false;
+  LastRedraw = SDL_GetTicks64();
+}

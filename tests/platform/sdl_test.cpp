@@ -1,0 +1,355 @@
+#include "platform/sdl/sdlhost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/speaker.h"
+#include "platform/videocard.h"
+
+namespace {
+
+struct KeyCase {
+  SDL_Scancode Scan;
+  SDL_Keycode Sym;
+  uint16_t Mod;
+  KeyAction::Kind What;
+  uint8_t Code;
+};
+
+TEST(SdlKeyMap, KeysBecomeDosCodes) {
+  const KeyCase cases[] = {
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, KeyAction::Key, 13},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, KeyAction::Key, 13},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, KeyAction::Key, 27},
+      {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, KeyAction::Key, 9},
+      {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, KeyAction::Key, 8},
+      {SDL_SCANCODE_UP, SDLK_UP, 0, KeyAction::Extended, 72},
+      {SDL_SCANCODE_LEFT, SDLK_LEFT, 0, KeyAction::Extended, 75},
+      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LSHIFT, KeyAction::Extended, 77},
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, 0, KeyAction::Extended, 80},
+      {SDL_SCANCODE_HOME, SDLK_HOME, 0, KeyAction::Extended, 71},
+      {SDL_SCANCODE_END, SDLK_END, 0, KeyAction::Extended, 79},
+      {SDL_SCANCODE_DELETE, SDLK_DELETE, 0, KeyAction::Extended, 83},
+      {SDL_SCANCODE_F1, SDLK_F1, 0, KeyAction::Extended, 59},
+      {SDL_SCANCODE_X, SDLK_x, KMOD_LALT, KeyAction::Extended, 45},
+      {SDL_SCANCODE_X, 0x447, KMOD_LALT, KeyAction::Extended, 45},  // Alt+Ч on a Russian layout
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_LALT, KeyAction::Extended, 16},
+      {SDL_SCANCODE_1, SDLK_1, KMOD_LALT, KeyAction::Extended, 120},
+      {SDL_SCANCODE_X, SDLK_x, KMOD_RALT, KeyAction::None, 0},  // AltGr types, it is no Alt
+      {SDL_SCANCODE_X, SDLK_x, 0, KeyAction::None, 0},          // letters come as text
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, KeyAction::FullScreen, 0},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, KeyAction::FullScreen, 0},
+      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, KeyAction::Break, 0},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL, KeyAction::Break, 0},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, KeyAction::None, 0},
+  };
+  for (const KeyCase& c : cases) {
+    const KeyAction a = MapKey(c.Scan, c.Sym, c.Mod);
+    EXPECT_EQ(a.What, c.What) << SDL_GetScancodeName(c.Scan) << " mod " << c.Mod;
+    EXPECT_EQ(a.Code, c.Code) << SDL_GetScancodeName(c.Scan) << " mod " << c.Mod;
+  }
+}
+
+struct TextCase {
+  const char* Utf8;
+  const char* Cp866;
+};
+
+TEST(SdlKeyMap, TypedTextBecomesCodePage866) {
+  const TextCase cases[] = {{"a", "a"},           {"Z", "Z"},          {"ж", "\xA6"},
+                            {"Ж", "\x86"},        {"ё", "\xF1"},       {"Ё", "\xF0"},
+                            {"при", "\xAF\xE0\xA8"}, {"№", "\xFC"},    {"€", "?"},
+                            {"\t", ""},           {"\x7F", ""},        {"1.5", "1.5"}};
+  for (const TextCase& c : cases) EXPECT_EQ(MapText(c.Utf8), c.Cp866) << c.Utf8;
+}
+
+TEST(SdlKeyMap, ModifiersBecomeTheFlagByte) {
+  EXPECT_EQ(KeyFlags(0), 0);
+  EXPECT_EQ(KeyFlags(KMOD_LSHIFT), kShiftLeft);
+  EXPECT_EQ(KeyFlags(KMOD_RSHIFT | KMOD_LALT), kShiftRight | kAlt);
+  EXPECT_EQ(KeyFlags(KMOD_RALT), 0) << "AltGr";
+  EXPECT_EQ(KeyFlags(KMOD_SCROLL | KMOD_LCTRL), kScrollLock | kCtrl);
+}
+
+struct FitCase {
+  int DW, DH, W, H;
+  int Scale, X, Y;
+};
+
+TEST(SdlLayout, LargestWholeScaleCentred) {
+  const FitCase cases[] = {{1280, 960, 640, 480, 2, 0, 0},   {1300, 1000, 640, 480, 2, 10, 20},
+                           {2560, 1440, 640, 480, 3, 320, 0}, {700, 500, 640, 480, 1, 30, 10},
+                           {1280, 960, 640, 400, 2, 0, 80},  {640, 480, 640, 480, 1, 0, 0}};
+  for (const FitCase& c : cases) {
+    const Layout l = Fit(c.DW, c.DH, c.W, c.H);
+    EXPECT_EQ(l.Scale, c.Scale) << c.DW << "x" << c.DH;
+    EXPECT_EQ(l.X, c.X) << c.DW << "x" << c.DH;
+    EXPECT_EQ(l.Y, c.Y) << c.DW << "x" << c.DH;
+  }
+}
+
+TEST(SdlLayout, DrawablePixelsToScreenPixelsClamped) {
+  const Layout l = Fit(1300, 1000, 640, 480);  // scale 2 at (10, 20)
+  int x, y;
+  l.ToScreen(10, 20, 640, 480, x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  l.ToScreen(211, 121, 640, 480, x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  l.ToScreen(-50, 5000, 640, 480, x, y);  // outside the window while a button is held
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 479);
+}
+
+TEST(SdlSpeaker, BeepStartsAndEndsWithoutAJump) {
+  Speaker s;
+  std::vector<float> out(4410);
+  s.Fill(out.data(), 2205, 800);
+  s.Fill(out.data() + 2205, 2205, 0);
+  const double ramp = 0.25 / (0.005 * s.Rate);  // the largest change of level per sample
+  EXPECT_LE(std::fabs(out[0]), ramp + 1e-6);
+  float peak = 0;
+  for (int i = 0; i < 2205; ++i) peak = std::max(peak, std::fabs(out[i]));
+  EXPECT_NEAR(peak, 0.25, 1e-6) << "the tone sounds";
+  // Apart from the square wave's own edges, the loudness only moves by the ramp.
+  for (size_t i = 1; i < out.size(); ++i)
+    EXPECT_LE(std::fabs(std::fabs(out[i]) - std::fabs(out[i - 1])), ramp + 1e-6) << i;
+  EXPECT_EQ(out.back(), 0.0f);
+  EXPECT_EQ(s.Level, 0.0);
+}
+
+TEST(SdlSpeaker, HalfPeriodsFollowTheFrequency) {
+  Speaker s;
+  s.Rate = 8000;
+  std::vector<float> out(8000);
+  s.Fill(out.data(), 8000, 400);
+  int signChanges = 0;
+  for (size_t i = 1000; i < out.size(); ++i) signChanges += (out[i] > 0) != (out[i - 1] > 0);
+  EXPECT_NEAR(signChanges, 2 * 400 * 7 / 8, 2);
+}
+
+// The window, on SDL's offscreen driver in the test runs.
+class Window : public testing::Test {
+protected:
+  void SetUp() override {
+    InstallCard(VideoCard());
+    ResetKeyboard();
+    ResetMouse(true);
+    host = std::make_unique<SdlHost>(2);
+    ASSERT_TRUE(host->HasWindow()) << host->ScreenError();
+    REGS r;
+    r.ax = 0;
+    int33(r);
+  }
+  void TearDown() override { host.reset(); }
+  static void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scan;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  static void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    SDL_PushEvent(&e);
+  }
+  static void Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+  static void Button(Uint8 button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  static std::vector<int> Keys() {
+    std::vector<int> keys;
+    while (kbhit()) keys.push_back(getch());
+    return keys;
+  }
+  std::unique_ptr<SdlHost> host;
+};
+
+TEST_F(Window, OpensAtTheGivenScaleAndCanTakeKeys) {
+  int w, h;
+  SDL_GetWindowSize(host->NativeWindow(), &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 960);
+  EXPECT_EQ(host->ScreenError(), nullptr);
+  EXPECT_TRUE(KeyCanCome());
+  EXPECT_EQ(&CurrentHost(), host.get());
+}
+
+TEST_F(Window, KeysAndTextArriveAsDosCodes) {
+  Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0);
+  Key(SDL_SCANCODE_UP, SDLK_UP, 0);
+  Key(SDL_SCANCODE_A, SDLK_a, 0);
+  Text("a");
+  Text("ж");
+  Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0);
+  EXPECT_EQ(Keys(), (std::vector<int>{27, 0, 72, 'a', 0xA6, 13}));
+}
+
+TEST_F(Window, AltKeysTakeTheirTextAlong) {
+  Key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT);
+  Text("x");
+  Key(SDL_SCANCODE_B, SDLK_b, 0);
+  Text("b");
+  EXPECT_EQ(Keys(), (std::vector<int>{0, 45, 'b'}));
+}
+
+TEST_F(Window, AltEnterTogglesFullScreenAndBackWithoutAKey) {
+  int w0, h0;
+  SDL_GetWindowSize(host->NativeWindow(), &w0, &h0);
+  Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_TRUE(host->FullScreen());
+  Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_FALSE(host->FullScreen());
+  int w, h;
+  SDL_GetWindowSize(host->NativeWindow(), &w, &h);
+  EXPECT_EQ(w, w0);
+  EXPECT_EQ(h, h0);
+}
+
+TEST_F(Window, ModifierKeysSetTheFlagByte) {
+  Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+  kbhit();
+  EXPECT_EQ(BiosKeyFlags(), kShiftLeft);
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+  SDL_PushEvent(&e);
+  kbhit();
+  EXPECT_EQ(BiosKeyFlags(), 0);
+}
+
+TEST_F(Window, MouseFollowsOneToOneAtScaleTwo) {
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");
+  Motion(201, 101);
+  REGS r;
+  r.ax = 3;
+  int33(r);
+  EXPECT_EQ(r.cx, 100);
+  EXPECT_EQ(r.dx, 50);
+  Motion(5000, -20);  // reported outside the window while a button is held
+  r.ax = 3;
+  int33(r);
+  EXPECT_EQ(r.cx, 639);
+  EXPECT_EQ(r.dx, 0);
+  closegraph();  // the text screen is 640x400 in the window, the mouse still 640x480
+  Motion(640, 80 + 400);
+  r.ax = 3;
+  int33(r);
+  EXPECT_EQ(r.cx, 320);
+  EXPECT_EQ(r.dx, 240);
+}
+
+TEST_F(Window, MouseLimitsHold) {
+  REGS r;
+  r.ax = 7, r.cx = 100, r.dx = 200;
+  int33(r);
+  r.ax = 8, r.cx = 50, r.dx = 60;
+  int33(r);
+  Motion(1000, 900);
+  r.ax = 3;
+  int33(r);
+  EXPECT_EQ(r.cx, 200);
+  EXPECT_EQ(r.dx, 60);
+  Motion(0, 0);
+  r.ax = 3;
+  int33(r);
+  EXPECT_EQ(r.cx, 100);
+  EXPECT_EQ(r.dx, 50);
+}
+
+TEST_F(Window, AClickWithinOnePollIsSeenDownAndUp) {
+  Button(SDL_BUTTON_LEFT, true, 20, 20);
+  Button(SDL_BUTTON_LEFT, false, 20, 20);
+  std::vector<int> seen;
+  for (int i = 0; i < 2 * kPollsPerChange; ++i) {
+    REGS r;
+    r.ax = 3;
+    int33(r);
+    seen.push_back(r.bx);
+  }
+  std::vector<int> want(kPollsPerChange, 1);
+  want.resize(2 * kPollsPerChange, 0);
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(Window, ShowsTheScreenAtScaleTwo) {
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");
+  putpixel(10, 5, 12);
+  host->Redraw();
+  uint8_t rgb[3 * 4];
+  const SDL_Rect at{20, 10, 2, 2};
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(host->NativeWindow()), &at,
+                                 SDL_PIXELFORMAT_RGB24, rgb, 6), 0)
+      << SDL_GetError();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(rgb[3 * i], 0xFF);
+    EXPECT_EQ(rgb[3 * i + 1], 0x55);
+    EXPECT_EQ(rgb[3 * i + 2], 0x55);
+  }
+  EXPECT_EQ(host->Placement().Scale, 2);
+}
+
+int QuitHook() {
+  std::fputs("break hook\n", stderr);
+  std::exit(3);
+}
+
+TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
+  EXPECT_EXIT(
+      {
+        SdlHost host(1);
+        ctrlbrk(QuitHook);
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        kbhit();
+      },
+      testing::ExitedWithCode(3), "break hook");
+}
+
+TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
+  EXPECT_EXIT(
+      {
+        SdlHost host(1);
+        ctrlbrk(QuitHook);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_C;
+        e.key.keysym.sym = SDLK_c;
+        e.key.keysym.mod = KMOD_LCTRL;
+        SDL_PushEvent(&e);
+        kbhit();
+      },
+      testing::ExitedWithCode(3), "break hook");
+}
+
+}  // namespace
