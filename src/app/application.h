@@ -3,6 +3,8 @@
 // flags, the picture counter, the rendering mode, the camera angle and the light.
 #include <cstdint>
 
+#include "desktop/keys.h"
+#include "desktop/windows.h"
 #include "math/color.h"
 #include "trace/camera.h"
 #include "trace/light.h"
@@ -19,6 +21,8 @@ public:
   int16_t PictN;             // number of the next picture, 0 to 9999
   int16_t VESAMode = 0;      // rendering mode, chosen by the start-up
   double Alfa;               // camera elevation, radians
+  TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
+  TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene
 
   // The start values; the picture counter comes from its file.

@@ -8,12 +8,13 @@
 const uint16_t GlassCommands[10] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 210};
 const uint16_t LiquidCommands[10] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 310};
 
+signed char FacetCount(double x) {
+  return std::isfinite(x) ? static_cast<signed char>(int(std::fmod(std::trunc(x), 256.0))) : 0;
+}
+
 signed char SetParameter(Application& A, uint16_t command, double x) {
   switch (command) {
-    case 15:
-      // Truncated, then the low 8 bits as a signed value: 300 gives 44.
-      A.grcount = std::isfinite(x) ? static_cast<signed char>(int(std::fmod(std::trunc(x), 256.0))) : 0;
-      break;
+    case 15: A.grcount = FacetCount(x); break;
     case 21: m_Glass.Eta = x; break;
     case 22: m_Glass.Kabs = x; break;
     case 23: Surf_Glass.Ka = x; break;
@@ -71,4 +72,17 @@ void LiquidPreset(Application& A, int preset) {
   Surf_Water = p.Surf;
   m_Water = p.M;
   A.SetWaterColor(p.C);
+}
+
+void RenderVessel(Application& A) {
+  switch (A.Type) {
+    case 1:
+      if (A.fgr)
+        A.Type4();
+      else
+        A.Type1();
+      break;
+    case 2: A.Type2(); break;
+    case 3: A.Type3(); break;
+  }
 }

@@ -1,9 +1,6 @@
-// The four vessels. Each stands on y = 0 about the y axis, filled with liquid half-way
-// between its lowest inner point and the rim. A builder creates its objects, renders them
-// once and deletes them.
+#include "app/scenes.h"
+
 #include <cmath>
-#include <initializer_list>
-#include <vector>
 
 #include "app/application.h"
 #include "math/numeric.h"
@@ -30,27 +27,28 @@ Object* Liquid(Object* o, signed char m1, signed char m2) {
   return o;
 }
 
-void Add(Scene& S, std::initializer_list<Object*> objects) {
-  for (Object* o : objects) S << o;
-}
-
-// The objects go in the reverse order of the list, which is that of their creation.
-void Delete(std::initializer_list<Object*> objects) {
-  for (auto o = std::rbegin(objects); o != std::rend(objects); ++o) delete *o;
+// Renders the vessel once as a scene of its own, then deletes its objects and the scene.
+void Render(Application& A, Vessel& v) {
+  Scene* S = new Scene;
+  for (Object* f : v.Facets) *S << f;
+  *S << A.UserCamera(v.h, v.d) << &A.L;
+  for (Object* o : v.Objects) *S << o;
+  A.Show(*S);
+  v.Delete();
+  delete S;
 }
 
 }  // namespace
 
-Camera Application::UserCamera(double h, double d) {
-  // Aimed at the middle of the axis, from the side of negative z, raised by Alfa.
-  const Point T(0, h / 2, 0);
-  const Point E(0, h / 2 + d * sin(Alfa), -d * cos(Alfa));
-  const Vector Up(0, 1, 0);
-  return Camera(E, Vector(E, T), Up);
+void Vessel::Delete() {
+  for (auto o = Facets.rbegin(); o != Facets.rend(); ++o) delete *o;
+  for (auto o = Objects.rbegin(); o != Objects.rend(); ++o) delete *o;
+  Facets.clear();
+  Objects.clear();
 }
 
 // Conical tumbler.
-void Application::Type1() {
+Vessel Tumbler() {
   const double h = 150, r = 60, r1 = 40, h2 = 10;
   const double h3 = (h + h2) / 2;
   const double dr = 5;
@@ -58,25 +56,21 @@ void Application::Type1() {
   const double r2 = (r - dr) - (h - h2) * k;
   const double r3 = (r - dr) - (h - h3) * k;
 
-  Scene* S = new Scene;
-  Object* Con1 = Glass(new Cone(h, r, 0, r1), 0, 2);          // outer wall
-  Object* Con2 = Liquid(new Cone(h2, r2, h3, r3), 2, 1);      // inner wall under the liquid
-  Object* Con3 = Glass(new Cone(h3, r3, h, r - dr), 0, 2);    // inner wall above the liquid
-  Object* Cir1 = Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2);    // outer bottom
-  Object* Cir2 = Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1);  // inner bottom
-  Object* Cir3 = Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1);  // liquid surface
-  Object* R1 = Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2);  // rim
-  const auto objects = {Con1, Con2, Con3, Cir1, Cir2, Cir3, R1};
-
-  *S << UserCamera(h, h) << &L;
-  Add(*S, objects);
-  Show(*S);
-  Delete(objects);
-  delete S;
+  Vessel v;
+  v.Objects = {
+      Glass(new Cone(h, r, 0, r1), 0, 2),                                  // outer wall
+      Liquid(new Cone(h2, r2, h3, r3), 2, 1),                              // inner wall under the liquid
+      Glass(new Cone(h3, r3, h, r - dr), 0, 2),                            // inner wall above the liquid
+      Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),        // outer bottom
+      Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1),      // inner bottom
+      Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1),      // liquid surface
+      Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
+  v.h = v.d = h;
+  return v;
 }
 
 // Wine glass: a paraboloid bowl on a stem and a conical foot.
-void Application::Type2() {
+Vessel WineGlass() {
   const double h = 200;
   const double h2 = h / 2;
   const double h1 = h / 12;
@@ -87,26 +81,22 @@ void Application::Type2() {
   const double h4 = (h + h3) / 2;
   const double r4 = sqrt((h4 - h3) * k);
 
-  Scene* S = new Scene;
-  Object* Par1 = Glass(new Paraboloid(h2, r2, h, r), 0, 2);       // outer bowl
-  Object* Par2 = Liquid(new Paraboloid(h3, 0, h4, r4), 1, 2);     // inner bowl under the liquid
-  Object* Par3 = Glass(new Paraboloid(h, r - dr, h4, r4), 0, 2);  // inner bowl above the liquid
-  Object* Cyl1 = Glass(new Cylinder(r2, h1, h2), 0, 2);           // stem
-  Object* Con1 = Glass(new Cone(0, r1, h1, r2), 0, 2);            // foot
-  Object* Cir1 = Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1);  // liquid surface
-  Object* Cir2 = Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2);    // under the foot
-  Object* R1 = Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2);  // rim
-  const auto objects = {Par1, Par2, Par3, Cyl1, Con1, Cir1, Cir2, R1};
-
-  *S << UserCamera(h, h) << &L;
-  Add(*S, objects);
-  Show(*S);
-  Delete(objects);
-  delete S;
+  Vessel v;
+  v.Objects = {
+      Glass(new Paraboloid(h2, r2, h, r), 0, 2),                           // outer bowl
+      Liquid(new Paraboloid(h3, 0, h4, r4), 1, 2),                         // inner bowl under the liquid
+      Glass(new Paraboloid(h, r - dr, h4, r4), 0, 2),                      // inner bowl above the liquid
+      Glass(new Cylinder(r2, h1, h2), 0, 2),                               // stem
+      Glass(new Cone(0, r1, h1, r2), 0, 2),                                // foot
+      Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1),      // liquid surface
+      Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),        // underside of the foot
+      Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
+  v.h = v.d = h;
+  return v;
 }
 
 // Cocktail glass: a conical bowl on a stem and a conical foot without an underside.
-void Application::Type3() {
+Vessel CocktailGlass() {
   const double h = 200;
   const double h2 = h / 3;
   const double h1 = h / 12;
@@ -116,26 +106,23 @@ void Application::Type3() {
   const double h4 = (h + h3) / 2;
   const double r4 = (h4 - h3) * k;
 
-  Scene* S = new Scene;
-  Object* Con1 = Glass(new Cone(h1, r2, 0, r1), 0, 2);         // foot
-  Object* Con2 = Glass(new Cone(h2, r2, h, r), 0, 2);          // outer bowl
-  Object* Con3 = Liquid(new Cone(h3, 0, h4, r4), 2, 1);        // inner bowl under the liquid
-  Object* Con4 = Glass(new Cone(h, r - dr, h4, r4), 2, 0);     // inner bowl above the liquid
-  Object* Cyl1 = Glass(new Cylinder(r2, h1, h2), 0, 2);        // stem
-  Object* Cir2 = Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1);  // liquid surface
-  Object* R1 = Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2);  // rim
-  const auto objects = {Con1, Con2, Con3, Con4, Cyl1, Cir2, R1};
-
-  *S << UserCamera(h, 20 * h) << &L;
-  Add(*S, objects);
-  Show(*S);
-  Delete(objects);
-  delete S;
+  Vessel v;
+  v.Objects = {
+      Glass(new Cone(h1, r2, 0, r1), 0, 2),                                // foot
+      Glass(new Cone(h2, r2, h, r), 0, 2),                                 // outer bowl
+      Liquid(new Cone(h3, 0, h4, r4), 2, 1),                               // inner bowl under the liquid
+      Glass(new Cone(h, r - dr, h4, r4), 2, 0),                            // inner bowl above the liquid
+      Glass(new Cylinder(r2, h1, h2), 0, 2),                               // stem
+      Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1),      // liquid surface
+      Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
+  v.h = h;
+  v.d = 20 * h;
+  return v;
 }
 
-// Faceted tumbler: the conical tumbler with an outer wall of grcount plane facets. The
-// inner wall is narrowed by cos(dalfa2) to fit inside the polygon; there is no rim.
-void Application::Type4() {
+// Faceted tumbler: the inner wall stays round and is narrowed by cos(dalfa2) to fit inside
+// the polygon of facets; there is no rim.
+Vessel FacetedTumbler(signed char grcount) {
   const double h = 150, r = 60, r1 = 40, h2 = 10;
   const double h3 = (h + h2) / 2;
   const double dr = 5;
@@ -145,33 +132,53 @@ void Application::Type4() {
   const double r2 = cos(dalfa2) * (r - (h - h2) * k) - dr;
   const double r3 = cos(dalfa2) * (r - (h - h3) * k) - dr;
 
-  Scene* S = new Scene;
-  Object* Con1 = Liquid(new Cone(h2, r2, h3, r3), 2, 1);      // inner wall under the liquid
-  Object* Con2 = Glass(new Cone(h3, r3, h, r - dr), 0, 2);    // inner wall above the liquid
-  Object* Cir1 = Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2);    // outer bottom
-  Object* Cir2 = Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1);  // inner bottom
-  Object* Cir3 = Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1);  // liquid surface
-  const auto objects = {Con1, Con2, Cir1, Cir2, Cir3};
+  Vessel v;
+  v.Objects = {
+      Liquid(new Cone(h2, r2, h3, r3), 2, 1),                          // inner wall under the liquid
+      Glass(new Cone(h3, r3, h, r - dr), 0, 2),                        // inner wall above the liquid
+      Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),    // outer bottom
+      Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1),  // inner bottom
+      Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1)}; // liquid surface
 
-  // Facet i spans the angles alfa to alfa + dalfa, from radius r1 at the foot to r at the
-  // top; alfa is accumulated facet by facet.
-  std::vector<Object*> facets;
+  // Each facet spans alfa to alfa + dalfa, from radius r1 at the foot to r at the top;
+  // alfa is accumulated facet by facet.
   double alfa = 0;
   for (signed char i = 0; i < grcount; i++) {
-    Object* Rect = Glass(new Rectangle(Point(r1 * cos(alfa), 0, r1 * sin(alfa)),
-                                       Point(r1 * cos(alfa + dalfa), 0, r1 * sin(alfa + dalfa)),
-                                       Point(r * cos(alfa), h, r * sin(alfa)),
-                                       Point(r * cos(alfa + dalfa), h, r * sin(alfa + dalfa))),
-                         0, 2);
-    *S << Rect;
-    facets.push_back(Rect);
+    v.Facets.push_back(Glass(new Rectangle(Point(r1 * cos(alfa), 0, r1 * sin(alfa)),
+                                           Point(r1 * cos(alfa + dalfa), 0, r1 * sin(alfa + dalfa)),
+                                           Point(r * cos(alfa), h, r * sin(alfa)),
+                                           Point(r * cos(alfa + dalfa), h, r * sin(alfa + dalfa))),
+                             0, 2));
     alfa = alfa + dalfa;
   }
+  v.h = v.d = h;
+  return v;
+}
 
-  *S << UserCamera(h, h) << &L;
-  Add(*S, objects);
-  Show(*S);
-  for (auto f = facets.rbegin(); f != facets.rend(); ++f) delete *f;
-  Delete(objects);
-  delete S;
+Camera Application::UserCamera(double h, double d) {
+  // Aimed at the middle of the axis, from the side of negative z, raised by Alfa.
+  const Point T(0, h / 2, 0);
+  const Point E(0, h / 2 + d * sin(Alfa), -d * cos(Alfa));
+  const Vector Up(0, 1, 0);
+  return Camera(E, Vector(E, T), Up);
+}
+
+void Application::Type1() {
+  Vessel v = Tumbler();
+  Render(*this, v);
+}
+
+void Application::Type2() {
+  Vessel v = WineGlass();
+  Render(*this, v);
+}
+
+void Application::Type3() {
+  Vessel v = CocktailGlass();
+  Render(*this, v);
+}
+
+void Application::Type4() {
+  Vessel v = FacetedTumbler(grcount);
+  Render(*this, v);
 }
