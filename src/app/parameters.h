@@ -1,0 +1,25 @@
+#pragma once
+// How a value typed for a parameter becomes the program's parameter: the rules of the
+// parameter commands, shared by the command interpreter and the batch renderer.
+#include <cstdint>
+
+class Application;
+
+// The commands that store the glass and the liquid values, in the order Eta, Kabs, Ka, Kd,
+// Ks, Kt, p, R, G, B.
+extern const uint16_t GlassCommands[10];
+extern const uint16_t LiquidCommands[10];
+
+// The facet count that a typed x gives: truncated, then kept in 8 bits (300 gives 44).
+signed char FacetCount(double x);
+// Stores x by the rule of a parameter command: 15 facets (truncated, kept in 8 bits), the
+// glass and liquid values, 61 the camera angle in degrees (outside 0 to 90 it becomes 10),
+// 71 to 73 the light's position (X and Z nearer the axis than 100 are pushed out to 100 and
+// -100), 74 its intensity. Returns 0 for a number that is no parameter command.
+signed char SetParameter(Application& A, uint16_t command, double x);
+// Liquid preset 1 to 4 (commands 51 to 54): replaces the liquid's surface, material and
+// colour.
+void LiquidPreset(Application& A, int preset);
+// Renders the vessel of the current scene type: 1 the tumbler, faceted when fgr is set, 2 the
+// wine glass, 3 the cocktail glass.
+void RenderVessel(Application& A);

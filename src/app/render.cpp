@@ -1,0 +1,97 @@
+// The rendering run: the numbered picture, its report, the mode switch and the counter.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/application.h"
+#include "app/counter.h"
+#include "app/error.h"
+#include "objects/property.h"
+#include "output/targa.h"
+#include "output/vesa.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+#include "trace/scene.h"
+
+namespace {
+
+// The ten lines of one medium: its material, its surface coefficients and its colour.
+void ReportMedium(FILE* F, const Material& m, const SurfaceProperty& s, const Color& c) {
+  fprintf(F, "  Eta  = %g\n", m.Eta);
+  fprintf(F, "  Kabs = %g\n", m.Kabs);
+  fprintf(F, "  Ka   = %g\n", s.Ka);
+  fprintf(F, "  Kd   = %g\n", s.Kd);
+  fprintf(F, "  Ks   = %g\n", s.Ks);
+  fprintf(F, "  Kt   = %g\n", s.Kt);
+  fprintf(F, "  p    = %g\n", s.p);
+  fprintf(F, "  R    = %g\n", c.R);
+  fprintf(F, "  G    = %g\n", c.G);
+  fprintf(F, "  B    = %g\n", c.B);
+}
+
+}  // namespace
+
+void Application::Show(Scene& S) {
+  if (!S.Lights || !S.Objects) return;
+
+  // "PICT/pictNNNN.tga"; the counter is kept in 0 to 9999, so four digits always fit.
+  char FN[18] = "PICT/pict0000.tga";
+  snprintf(FN + 9, sizeof FN - 9, "%.4u", unsigned(PictN));
+  FN[13] = '.';
+  char TgaName[18];
+  memcpy(TgaName, FN, sizeof FN);
+
+  // Creates the folder when the picture cannot be created without it.
+  if (FILE* probe = fopen(FN, "wb"))
+    fclose(probe);
+  else
+    mkdir("PICT", 0777);
+
+  Targa TGA(FN, 200, 480, "ZUV");
+  VESA V;
+  const int mode = getgraphmode();
+  V.SetMode(VESAMode);
+
+  memcpy(FN + 14, "dat", 3);
+  FILE* F = fopen(FN, "w");
+  if (!F) error(18, FN);
+  fprintf(F, "Параметры стекла\n");
+  ReportMedium(F, m_Glass, Surf_Glass, Color_Glass);
+  fprintf(F, "\nПараметры жидкости\n");
+  ReportMedium(F, m_Water, Surf_Water, Color_Water);
+  fprintf(F, "\nКамера\n");
+  fprintf(F, "  Alfa = %g\n", Alfa * 180 / M_PI);
+  fprintf(F, "\nИсточник света\n");
+  fprintf(F, "  X = %g\n", L.C.X);
+  fprintf(F, "  Y = %g\n", L.C.Y);
+  fprintf(F, "  Z = %g\n", L.C.Z);
+  fprintf(F, "  I = %g\n", L.I.R);
+
+  double Time = ClockSeconds();
+  const signed char fComplete = S.Show(200, 0, 400, 480, &V, &TGA);
+  Time = ClockSeconds() - Time;
+
+  fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
+  // A picture or report that did not reach the disk whole is not finished.
+  const bool reportWritten = !ferror(F);
+  if (fclose(F) != 0 || !reportWritten) error(18, FN);
+  if (fflush(TGA.F) != 0 || ferror(TGA.F)) error(18, TgaName);
+
+  if (fComplete) {
+    const int16_t next = PictN == 9999 ? 0 : PictN + 1;
+    if (!WritePictureCounter(next)) error(18, CounterFile);
+    PictN = next;
+    sound(800);
+    delay(100);
+    nosound();
+  }
+
+  // The key that broke the rendering off, or the one the user presses to go back; an
+  // extended key is read whole. A machine from which no key can come does not wait.
+  if (KeyCanCome() && getch() == 0) getch();
+  setgraphmode(mode);
+}

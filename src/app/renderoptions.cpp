@@ -1,0 +1,132 @@
+#include "app/renderoptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "app/application.h"
+#include "app/parameters.h"
+
+const char* const RenderUsage =
+    "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
+    "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
+    "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112] [--png]\n";
+
+namespace {
+
+// A finite number written as a whole, converted as the desktop's edit lines are.
+bool Number(const std::string& text, double& x) {
+  if (text.empty()) return false;
+  char* end;
+  const double v = strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  x = atof(text.c_str());
+  return true;
+}
+
+template <size_t N>
+bool Numbers(const std::string& text, std::array<double, N>& values) {
+  size_t start = 0;
+  for (size_t i = 0; i < N; ++i) {
+    const size_t comma = i + 1 < N ? text.find(',', start) : text.size();
+    if (comma == std::string::npos) return false;
+    if (!Number(text.substr(start, comma - start), values[i])) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+// One of the given words; its position in the list, from 0.
+int Choice(const std::string& text, std::initializer_list<const char*> words) {
+  int i = 0;
+  for (const char* w : words) {
+    if (text == w) return i;
+    ++i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why) {
+  for (int i = 0; i < argc; ++i) {
+    std::string name = argv[i];
+    std::optional<std::string> value;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.erase(eq);
+    }
+    if (name == "--png") {
+      if (value) {
+        why = "--png takes no value";
+        return false;
+      }
+      o.Png = true;
+      continue;
+    }
+    static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
+                                         "--glass", "--liquid", "--mode"};
+    if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
+      why = "unknown option '" + name + "'";
+      return false;
+    }
+    if (!value) {
+      if (i + 1 == argc) {
+        why = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    bool ok;
+    if (name == "--vessel") {
+      const int v = Choice(*value, {"1", "2", "3", "4"});
+      ok = v >= 0;
+      o.Vessel = v + 1;
+    } else if (name == "--liquid-preset") {
+      const int v = Choice(*value, {"1", "2", "3", "4"});
+      ok = v >= 0;
+      o.LiquidPreset = v + 1;
+    } else if (name == "--mode") {
+      const int v = Choice(*value, {"110", "111", "112"});
+      ok = v >= 0;
+      o.Mode = 0x110 + v;
+    } else if (name == "--facets") {
+      double x;
+      // The count as the desktop stores it must make a polygon.
+      ok = Number(*value, x) && FacetCount(x) >= 3;
+      o.Facets = x;
+    } else if (name == "--alfa") {
+      double x;
+      ok = Number(*value, x);
+      o.Alfa = x;
+    } else if (name == "--light") {
+      std::array<double, 4> v;
+      ok = Numbers(*value, v);
+      o.Light = v;
+    } else {
+      std::array<double, 10> v;
+      ok = Numbers(*value, v);
+      (name == "--glass" ? o.Glass : o.Liquid) = v;
+    }
+    if (!ok) {
+      why = "wrong value '" + *value + "' for " + name;
+      return false;
+    }
+  }
+  return true;
+}
+
+void ApplyRenderOptions(const RenderOptions& o, Application& A) {
+  if (o.LiquidPreset) LiquidPreset(A, o.LiquidPreset);
+  if (o.Glass)
+    for (size_t i = 0; i < 10; ++i) SetParameter(A, GlassCommands[i], (*o.Glass)[i]);
+  if (o.Liquid)
+    for (size_t i = 0; i < 10; ++i) SetParameter(A, LiquidCommands[i], (*o.Liquid)[i]);
+  if (o.Alfa) SetParameter(A, 61, *o.Alfa);
+  if (o.Light)
+    for (size_t i = 0; i < 4; ++i) SetParameter(A, uint16_t(71 + i), (*o.Light)[i]);
+  if (o.Facets) SetParameter(A, 15, *o.Facets);
+  A.Type = o.Vessel == 4 ? 1 : o.Vessel;
+  A.fgr = o.Vessel == 4;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the batch renderer: which vessel, the values that differ from the
+// start values, the display mode and whether to write a PNG copy as well.
+#include <array>
+#include <optional>
+#include <string>
+
+class Application;
+
+struct RenderOptions {
+  int Vessel = 3;  // 1 to 3 the scene types, 4 the faceted tumbler
+  std::optional<double> Facets;
+  std::optional<double> Alfa;                // degrees
+  std::optional<std::array<double, 4>> Light;  // X, Y, Z, intensity
+  int LiquidPreset = 0;                      // 1 to 4; 0 none
+  std::optional<std::array<double, 10>> Glass, Liquid;  // Eta, Kabs, Ka, Kd, Ks, Kt, p, R, G, B
+  int Mode = 0;                              // 0x110 to 0x112; 0 the first the card offers
+  bool Png = false;
+};
+
+extern const char* const RenderUsage;
+
+// Reads the options after the program name. An option's value is the next word, whatever it
+// begins with, or follows '='. False, with the reason in `why`, for an unknown option, a
+// missing value or a value that is no number of the option's kind.
+bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why);
+// Stores the values by the rules of the desktop's commands, in the order preset, glass,
+// liquid, angle, light, then the facets and the scene type.
+void ApplyRenderOptions(const RenderOptions& o, Application& A);

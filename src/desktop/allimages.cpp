@@ -1,0 +1,138 @@
+#include "desktop/allimages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/error.h"
+#include "desktop/upcase.h"
+#include "platform/graphics.h"
+
+int AllImages::Count = 0;
+AI_Item* AllImages::First = nullptr;
+
+namespace {
+
+// The extent of a picture from its header: width - 1 and height - 1, 16-bit little-endian.
+// Bytes missing at the end of a short file count as 0.
+void SetExtent(TRect& R, const char* image, unsigned size) {
+  auto byte = [&](unsigned i) { return i < size ? static_cast<unsigned char>(image[i]) : 0; };
+  R.dX = byte(0) | byte(1) << 8;
+  R.dY = byte(2) | byte(3) << 8;
+}
+
+std::string UpperCase(std::string s) {
+  UpCase(s.data());
+  return s;
+}
+
+// Opens a picture file named the DOS way: '\' separates folders and letter case does not
+// matter. The name as written comes first; otherwise each part of the path is looked up
+// in its folder without regard to case.
+FILE* OpenPicture(const char* Fn) {
+  std::string name = Fn;
+  if (name.empty()) return nullptr;
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (FILE* f = std::fopen(name.c_str(), "rb")) return f;
+  namespace fs = std::filesystem;
+  fs::path found = name.front() == '/' ? fs::path("/") : fs::path(".");
+  for (const fs::path& part : fs::path(name).relative_path()) {
+    if (part == "." || part == "..") {
+      found /= part;
+      continue;
+    }
+    std::string wanted = UpperCase(part.string());
+    std::error_code ec;
+    bool matched = false;
+    for (const fs::directory_entry& e : fs::directory_iterator(found, ec)) {
+      if (UpperCase(e.path().filename().string()) == wanted) {
+        found /= e.path().filename();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return nullptr;
+  }
+  return std::fopen(found.c_str(), "rb");
+}
+
+}  // namespace
+
+AI_Item::AI_Item(const char* name, char* image, unsigned size)
+    : Count(1), Name(new char[std::strlen(name) + 1]), Image(image), Size(size) {
+  std::strcpy(Name, name);
+}
+
+AI_Item::~AI_Item() {
+  delete[] Name;
+  delete[] Image;
+  _Check("AI_Item::~AI_Item");
+}
+
+void AI_Item::Draw(TRect R) {
+  if (Image) putimage(R.P.X, R.P.Y, Image, Size, COPY_PUT);
+}
+
+int AllImages::Read(char* Fn, TRect& R) {
+  UpCase(Fn);
+  for (AI_Item* a = First; a; a = a->Next) {
+    if (std::strcmp(a->Name, Fn) == 0) {
+      SetExtent(R, a->Image, a->Size);
+      ++a->Count;
+      return a->Number;
+    }
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> f(OpenPicture(Fn), std::fclose);
+  if (!f) error(3, Fn);
+  std::fseek(f.get(), 0, SEEK_END);
+  long size = std::max(std::ftell(f.get()), 0L);
+  if (size > MaxImageSize) error(12, Fn);
+  std::rewind(f.get());
+  char* image = new char[size];
+  unsigned got = std::fread(image, 1, size, f.get());
+  f.reset();
+  SetExtent(R, image, got);
+  _Check("AllImages::Read");
+  return AddItem(Fn, image, got);
+}
+
+int AllImages::AddItem(const char* name, char* image, unsigned size) {
+  AI_Item* a = new AI_Item(name, image, size);
+  a->Number = Count;
+  a->Next = First;
+  First = a;
+  return Count++;
+}
+
+void AllImages::Delete(int N) {
+  AI_Item** link = &First;
+  while (*link && (*link)->Number != N) link = &(*link)->Next;
+  if (AI_Item* a = *link) {
+    if (--a->Count == 0) {
+      *link = a->Next;
+      delete a;
+    }
+  }
+  _Check("AllImages::Delete");
+}
+
+void AllImages::Draw(int N, TRect R) {
+  for (AI_Item* a = First; a; a = a->Next) {
+    if (a->Number == N) {
+      a->Draw(R);
+      return;
+    }
+  }
+}
+
+void AllImages::Done() {
+  while (AI_Item* a = First) {
+    First = a->Next;
+    delete a;
+  }
+  _Check("AllImages::Done");
+}

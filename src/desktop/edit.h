@@ -1,0 +1,46 @@
+#pragma once
+// The edit line: a one-line field whose text the user edits in a modal run of keys.
+#include "desktop/event.h"
+#include "desktop/rect.h"
+
+// Colour of the edit cursor, drawn in XOR.
+extern int Text_Cursor_Color;
+// The text of the edit line edited last; null before the first editing run and after that
+// edit line was deleted. The application reads the entered value through it.
+extern char* InputLine;
+
+// Width of the one-character string `c` in the current text style.
+int CharWidth(char c);
+// Writes the one-character string `c` at (x, y) in the current style, justification, colour.
+void OutCharXY(int x, int y, char c);
+
+class TEdit {
+public:
+  TRect R;                   // the field on the screen, taken at each Draw
+  char* Text = nullptr;      // owned; every change allocates a new text
+  int Font = 0, Direction = 0, CharSize = 0;
+  int d = 32767;             // empty rows above the ink of the font; 32767 = not measured yet
+  int Beg = 0;               // index of the first character shown
+
+  explicit TEdit(const char* text);
+  ~TEdit();
+  TEdit(const TEdit&) = delete;
+  TEdit& operator=(const TEdit&) = delete;
+
+  void Init();
+  // A sunken white field with as many whole characters from Beg as fit between margins of
+  // one text height.
+  void Draw(TRect R, char Active);
+  // The editing run: reads keys until Enter, Esc or Alt-X (which makes the event command
+  // 65535).
+  void HandleEvent(TEvent& Event);
+
+private:
+  // Writes the characters from Beg that fit, at text row `y`; returns the index of the first
+  // one not written. `CurX` becomes the screen column of position `CurI`, or of the end of
+  // the written part when `CurI` is not among them.
+  int ShowFrom(int h, int y, int CurI, int& CurX);
+  // The text with `c` inserted at `i`, or with the character at `i` removed.
+  void Insert(int i, char c);
+  void Remove(int i);
+};

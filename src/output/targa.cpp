@@ -1,0 +1,66 @@
+#include "output/targa.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/error.h"
+
+namespace {
+// The 18-byte file header; multi-byte fields are stored little-endian.
+struct TGA_Header {
+  uint8_t TextSize, MapType, DataType;
+  uint16_t MapOrg, MapLength;
+  uint8_t CMapBits;
+  uint16_t XOffset, YOffset;
+  int16_t Width, Height;
+  uint8_t DataBits, ImType;
+
+  void Write(FILE* F) const {
+    uint8_t b[18];
+    auto put16 = [&b](int at, uint16_t v) {
+      b[at] = uint8_t(v);
+      b[at + 1] = uint8_t(v >> 8);
+    };
+    b[0] = TextSize;
+    b[1] = MapType;
+    b[2] = DataType;
+    put16(3, MapOrg);
+    put16(5, MapLength);
+    b[7] = CMapBits;
+    put16(8, XOffset);
+    put16(10, YOffset);
+    put16(12, uint16_t(Width));
+    put16(14, uint16_t(Height));
+    b[16] = DataBits;
+    b[17] = ImType;
+    fwrite(b, 1, sizeof b, F);
+  }
+};
+}  // namespace
+
+Targa::Targa(const char* FN, int width, int height, const char* comment) {
+  F = fopen(FN, "wb");
+  if (!F) error(18, FN);
+  const size_t length = strlen(comment);
+  TGA_Header Hdr;
+  Hdr.TextSize = uint8_t(length ? length + 1 : 0);
+  Hdr.MapType = 0;
+  Hdr.DataType = 2;  // uncompressed true colour
+  Hdr.MapOrg = Hdr.MapLength = 0;
+  Hdr.CMapBits = 0;
+  Hdr.XOffset = Hdr.YOffset = 0;
+  Hdr.Width = int16_t(width);
+  Hdr.Height = int16_t(height);
+  Hdr.DataBits = 24;
+  Hdr.ImType = 0x20;  // the first stored row is the top row
+  Hdr.Write(F);
+  if (length) fwrite(comment, 1, length + 1, F);
+}
+
+Targa::~Targa() { fclose(F); }
+
+void Targa::PutPixel(Color C) {
+  fputc(int(C.B * 255.0) & 0xFF, F);
+  fputc(int(C.G * 255.0) & 0xFF, F);
+  fputc(int(C.R * 255.0) & 0xFF, F);
+}

@@ -1,0 +1,66 @@
+#include "app/application.h"
+#include "app/counter.h"
+#include "fixture.h"
+
+namespace {
+
+class CounterTest : public AppTest {};
+
+TEST_F(CounterTest, ReadsOnlyAWholeCounterInRange) {
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    int16_t Expected;
+  };
+  const Case cases[] = {
+      {{0x2A, 0x00}, 42},  {{0x0F, 0x27}, 9999}, {{0x10, 0x27}, 0}, {{0xFF, 0xFF}, 0},
+      {{0xFF, 0x7F}, 0},   {{0x05}, 0},          {{}, 0},           {{0x05, 0x00, 0x07}, 5},
+  };
+  std::filesystem::create_directory("PICT");
+  for (const Case& c : cases) {
+    WriteBytes(CounterFile, c.Bytes);
+    EXPECT_EQ(ReadPictureCounter(), c.Expected) << testing::PrintToString(c.Bytes);
+  }
+  std::filesystem::remove(CounterFile);
+  EXPECT_EQ(ReadPictureCounter(), 0) << "missing file";
+}
+
+TEST_F(CounterTest, WriteReplacesTheFileWithExactlyTwoBytes) {
+  std::filesystem::create_directory("PICT");
+  WriteBytes(CounterFile, {9, 9, 9, 9});
+  ASSERT_TRUE(WritePictureCounter(0x1234));
+  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{0x34, 0x12}));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("PICT")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST_F(CounterTest, FailedWriteLeavesTheOldFile) {
+  EXPECT_FALSE(WritePictureCounter(1)) << "no folder";
+  std::filesystem::create_directory("PICT");
+  WriteBytes(CounterFile, {7, 0});
+  std::filesystem::create_directory(std::string(CounterFile) + "." + std::to_string(getpid()));
+  EXPECT_FALSE(WritePictureCounter(8)) << "the temporary file cannot be made";
+  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{7, 0}));
+}
+
+TEST_F(CounterTest, ApplicationStartsWithTheStoredCounterAndTheStartValues) {
+  std::filesystem::create_directory("PICT");
+  WriteBytes(CounterFile, {0x10, 0x00});
+  Application A;
+  EXPECT_EQ(A.PictN, 16);
+  EXPECT_EQ(A.Type, 3);
+  for (signed char f : {A.fw2, A.fw3, A.fw4, A.fw5, A.fw6, A.fw7}) EXPECT_EQ(f, 1);
+  EXPECT_EQ(A.fgr, 0);
+  EXPECT_EQ(A.grcount, 10);
+  EXPECT_DOUBLE_EQ(A.Alfa, 0.19739555984988078);
+  EXPECT_EQ(A.L.C.X, 100);
+  EXPECT_EQ(A.L.C.Y, 150);
+  EXPECT_EQ(A.L.C.Z, -100);
+  EXPECT_TRUE(A.L.I == Color(1, 1, 1));
+  EXPECT_EQ(A.Keys.First, nullptr);
+}
+
+}  // namespace

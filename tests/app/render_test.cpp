@@ -1,0 +1,181 @@
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/application.h"
+#include "app/counter.h"
+#include "fixture.h"
+#include "objects/circle.h"
+#include "platform/keyboard.h"
+#include "trace/scene.h"
+
+namespace {
+
+class RenderTest : public AppTest {
+protected:
+  // A small disc in the middle of the picture: quick to render, never all black.
+  void RenderDisc(Application& A) {
+    Circle disc(Point(0, 75, 0), Vector(0, 0, 1), 30);
+    disc.Eigenschaft(Color(1, 0.5, 0), 0, 0, SurfaceProperty(1, 0, 0, 0, 1));
+    Scene S;
+    S << A.UserCamera(150, 150) << &A.L << &disc;
+    A.Show(S);
+  }
+};
+
+TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
+  Application A;
+  A.VESAMode = 0x112;
+  A.Type1();
+  const std::vector<std::string> expected = {
+      "Параметры стекла", "  Eta  = 1.5", "  Kabs = 0.01", "  Ka   = 1", "  Kd   = 0.2",
+      "  Ks   = 0.5", "  Kt   = 0.8", "  p    = 10", "  R    = 0", "  G    = 0", "  B    = 0.3",
+      "", "Параметры жидкости", "  Eta  = 1.33", "  Kabs = 0", "  Ka   = 1", "  Kd   = 0",
+      "  Ks   = 0.5", "  Kt   = 1", "  p    = 10", "  R    = 0", "  G    = 1", "  B    = 0",
+      "", "Камера", "  Alfa = 11.3099",
+      "", "Источник света", "  X = 100", "  Y = 150", "  Z = -100", "  I = 1", ""};
+  const std::vector<std::string> lines = Lines("PICT/pict0000.dat");
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+  // The last line: the time in seconds as a number.
+  const std::string head = "Время синтеза = ", tail = " секунд", last = lines.back();
+  ASSERT_GT(last.size(), head.size() + tail.size()) << last;
+  EXPECT_EQ(last.substr(0, head.size()), head);
+  EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+  const std::string time = last.substr(head.size(), last.size() - head.size() - tail.size());
+  char* end;
+  EXPECT_GE(strtod(time.c_str(), &end), 0);
+  EXPECT_EQ(*end, '\0') << time;
+  const std::vector<uint8_t> report = Bytes("PICT/pict0000.dat");
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\r'), 0) << "line ends are LF";
+}
+
+TEST_F(RenderTest, FirstPictureCreatesTheFolderAndCountsOn) {
+  Application A;
+  A.VESAMode = 0x112;
+  EXPECT_EQ(A.PictN, 0);
+  RenderDisc(A);
+  EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
+  EXPECT_EQ(A.PictN, 1);
+  const std::vector<uint8_t> tga = Bytes("PICT/pict0000.tga");
+  ASSERT_EQ(tga.size(), 18u + 4 + 200 * 480 * 3);
+  EXPECT_EQ(std::string(tga.begin() + 18, tga.begin() + 22), std::string("ZUV\0", 4));
+  RenderDisc(A);
+  EXPECT_TRUE(std::filesystem::exists("PICT/pict0001.tga"));
+  EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{2, 0}));
+}
+
+TEST_F(RenderTest, CounterWrapsFrom9999To0) {
+  std::filesystem::create_directory("PICT");
+  WriteBytes("PICT/pict_num.dat", {0x0F, 0x27});
+  Application A;
+  A.VESAMode = 0x112;
+  ASSERT_EQ(A.PictN, 9999);
+  RenderDisc(A);
+  EXPECT_TRUE(std::filesystem::exists("PICT/pict9999.tga"));
+  EXPECT_TRUE(std::filesystem::exists("PICT/pict9999.dat"));
+  EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{0, 0}));
+  RenderDisc(A);
+  EXPECT_TRUE(std::filesystem::exists("PICT/pict0000.tga"));
+}
+
+TEST_F(RenderTest, BrokenOffPictureKeepsTheCounterAndReadsTheKey) {
+  Application A;
+  A.VESAMode = 0x112;
+  Host.Key('x');  // comes at the key test after the first row
+  RenderDisc(A);
+  EXPECT_FALSE(std::filesystem::exists("PICT/pict_num.dat"));
+  EXPECT_EQ(A.PictN, 0);
+  EXPECT_EQ(KeysWaiting(), 0) << "the key that broke off was read";
+  EXPECT_EQ(Bytes("PICT/pict0000.tga").size(), 18u + 4 + 200 * 3);
+  const std::vector<std::string> lines = Lines("PICT/pict0000.dat");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("Время синтеза = ", 0), 0u);
+  // The next rendering uses the same number again.
+  RenderDisc(A);
+  EXPECT_EQ(Bytes("PICT/pict0000.tga").size(), 18u + 4 + 200 * 480 * 3);
+  EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
+}
+
+TEST_F(RenderTest, ExtendedKeyAtTheEndIsReadWhole) {
+  Application A;
+  A.VESAMode = 0x112;
+  Host.WaitForGetch();
+  Host.ExtendedKey(72);
+  RenderDisc(A);
+  EXPECT_TRUE(Host.ScriptDone());
+  EXPECT_EQ(KeysWaiting(), 0);
+  EXPECT_EQ(A.PictN, 1) << "the picture was finished before the key came";
+}
+
+TEST_F(RenderTest, SceneWithoutLightOrObjectsTouchesNoFile) {
+  Application A;
+  A.VESAMode = 0x112;
+  Circle disc(Point(0, 75, 0), Vector(0, 0, 1), 30);
+  Scene noLight;
+  noLight << &disc;
+  A.Show(noLight);
+  Scene noObjects;
+  noObjects << &A.L;
+  A.Show(noObjects);
+  EXPECT_FALSE(std::filesystem::exists("PICT"));
+  EXPECT_EQ(Card().Mode, 3) << "the display was not switched";
+  EXPECT_EQ(A.PictN, 0);
+}
+
+TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
+  std::vector<std::vector<uint8_t>> pictures;
+  for (int16_t mode : {0x110, 0x111, 0x112}) {
+    Application A;
+    A.VESAMode = mode;
+    A.Type1();
+    pictures.push_back(Bytes("PICT/pict" + std::string(mode == 0x110 ? "0000" : mode == 0x111 ? "0001" : "0002") + ".tga"));
+  }
+  ASSERT_EQ(pictures[0].size(), 18u + 4 + 200 * 480 * 3);
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "110h and 111h differ";
+  EXPECT_TRUE(pictures[0] == pictures[2]) << "110h and 112h differ";
+  // Mode 112h keeps blue, green, red like the file: columns 200 to 399 of the screen.
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 200; x += 3)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(Card().Memory[1920 * y + 3 * (200 + x) + c], pictures[2][22 + 3 * (200 * y + x) + c])
+            << x << "," << y;
+  EXPECT_EQ(Card().Mode, 0x12) << "back in the desktop's mode";
+}
+
+struct Unwritable {
+  const char* What;   // the file that is made unwritable
+  bool Directory;     // a folder in its place, else a link to a full disk
+  const char* Error;  // the name in the error message
+};
+
+class RenderFailure : public RenderTest, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(RenderFailure, IsError18AndTheCounterStays) {
+  const Unwritable& u = GetParam();
+  std::filesystem::create_directory("PICT");
+  if (u.Directory)
+    std::filesystem::create_directory(u.What);
+  else
+    std::filesystem::create_symlink("/dev/full", u.What);
+  Application A;
+  A.VESAMode = 0x112;
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        RenderDisc(A);
+      },
+      testing::ExitedWithCode(18), std::string("Не могу создать файл '") + u.Error + "'");
+  if (std::string(u.What) != CounterFile) {
+    EXPECT_FALSE(std::filesystem::exists(CounterFile));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RenderFailure,
+                         testing::Values(Unwritable{"PICT/pict0000.tga", false, "PICT/pict0000.tga"},
+                                         Unwritable{"PICT/pict0000.dat", false, "PICT/pict0000.dat"},
+                                         Unwritable{"PICT/pict0000.dat", true, "PICT/pict0000.dat"},
+                                         Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}));
+
+}  // namespace

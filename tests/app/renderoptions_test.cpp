@@ -1,0 +1,97 @@
+#include <cmath>
+
+#include "app/application.h"
+#include "app/renderoptions.h"
+#include "fixture.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> words, RenderOptions& o, std::string& why) {
+  return ParseRenderOptions(int(words.size()), words.data(), o, why);
+}
+
+TEST(RenderOptions, ValuesAsTheNextWordOrAfterEquals) {
+  RenderOptions o;
+  std::string why;
+  ASSERT_TRUE(Parse({"--vessel", "4", "--facets=6", "--light", "-150,200,-120,0.8", "--mode", "110", "--png",
+                     "--alfa=-5", "--liquid-preset", "2", "--glass", "1.5,0.01,1,0.2,0.5,0.8,10,0,0,0.3"},
+                    o, why))
+      << why;
+  EXPECT_EQ(o.Vessel, 4);
+  EXPECT_EQ(o.Facets, 6);
+  ASSERT_TRUE(o.Light);
+  EXPECT_EQ(*o.Light, (std::array<double, 4>{-150, 200, -120, 0.8}));
+  EXPECT_EQ(o.Mode, 0x110);
+  EXPECT_TRUE(o.Png);
+  EXPECT_EQ(o.Alfa, -5);
+  EXPECT_EQ(o.LiquidPreset, 2);
+  ASSERT_TRUE(o.Glass);
+  EXPECT_EQ((*o.Glass)[9], 0.3);
+  EXPECT_FALSE(o.Liquid);
+}
+
+TEST(RenderOptions, NothingGivenKeepsTheStartValues) {
+  RenderOptions o;
+  std::string why;
+  ASSERT_TRUE(Parse({}, o, why));
+  EXPECT_EQ(o.Vessel, 3);
+  EXPECT_EQ(o.Mode, 0);
+  EXPECT_FALSE(o.Png || o.Facets || o.Alfa || o.Light || o.Glass || o.Liquid || o.LiquidPreset);
+}
+
+TEST(RenderOptions, WrongOptionsAndValues) {
+  const std::vector<std::vector<const char*>> wrong = {
+      {"--vessel", "5"},       {"--vessel", "1.0"},         {"--vessel"},
+      {"--colour", "red"},     {"picture.tga"},             {"-v", "1"},
+      {"--png=yes"},           {"--light", "1,2,3"},        {"--light", "1,2,3,4,5"},
+      {"--light", "1,,3,4"},   {"--light="},                {"--glass", "1,2"},
+      {"--alfa", "abc"},       {"--alfa", "12deg"},         {"--alfa", "nan"},
+      {"--alfa", "inf"},       {"--facets", "2"},           {"--facets", "0"},
+      {"--facets", "-6"},      {"--facets", "256"},         {"--mode", "113"},
+      {"--mode", "0x112"},     {"--liquid-preset", "0"},    {"--liquid", "1,2,3,4,5,6,7,8,9,x"},
+  };
+  for (const auto& words : wrong) {
+    RenderOptions o;
+    std::string why;
+    EXPECT_FALSE(Parse(words, o, why)) << testing::PrintToString(words);
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+class ApplyOptions : public AppTest {};
+
+TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
+  RenderOptions o;
+  std::string why;
+  ASSERT_TRUE(Parse({"--liquid", "1.4,0.1,1,0,0.5,1,10,0.5,0.5,0.5", "--liquid-preset", "4", "--alfa", "95",
+                     "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "300"},
+                    o, why))
+      << why;
+  Application A;
+  ApplyRenderOptions(o, A);
+  // The preset comes first, the liquid's own values after it.
+  EXPECT_EQ(m_Water.Eta, 1.4);
+  EXPECT_EQ(Surf_Water.p, 10);
+  EXPECT_TRUE(Color_Water == Color(0.5, 0.5, 0.5));
+  EXPECT_DOUBLE_EQ(A.Alfa, 10 * M_PI / 180);
+  EXPECT_EQ(A.L.C.X, 100);
+  EXPECT_EQ(A.L.C.Y, -7);
+  EXPECT_EQ(A.L.C.Z, -100);
+  EXPECT_TRUE(A.L.I == Color(0.5, 0.5, 0.5));
+  EXPECT_EQ(A.Type, 1);
+  EXPECT_EQ(A.fgr, 1);
+  EXPECT_EQ(A.grcount, 44);
+}
+
+TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
+  for (int vessel : {1, 2, 3}) {
+    RenderOptions o;
+    o.Vessel = vessel;
+    Application A;
+    ApplyRenderOptions(o, A);
+    EXPECT_EQ(A.Type, vessel);
+    EXPECT_EQ(A.fgr, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "desktop/edit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop/mouse.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+#include "toolkit_fixture.h"
+
+namespace {
+
+// A field of width 100 with the 8x8 font: margins of 8, room for 10 characters from x = 108.
+const TRect Field(100, 100, 100, 16);
+constexpr int Left = 108;
+
+class EditTest : public ToolkitTest {
+protected:
+  // Draws `edit`, then clicks at column `x` and lets the queued keys edit it.
+  TEvent Click(TEdit& edit, int x) {
+    edit.Draw(Field, 1);
+    TEvent e;
+    e.What = evLeftDown;
+    e.Info.P = PointXY(x, 107);
+    edit.HandleEvent(e);
+    return e;
+  }
+  void Keys(const std::string& keys) { Host.Text(keys); }
+  void Extended(uint8_t scan) { Host.ExtendedKey(scan); }
+};
+
+// Whether a black pixel lies in the field between columns x0 and x1.
+bool Ink(int x0, int x1) {
+  for (int y = Field.P.Y; y <= Field.P.Y + Field.dY; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (Pixel(x, y) == 0) return true;
+  return false;
+}
+
+TEST_F(EditTest, AtMostTenCharactersShowInAFieldOfWidth100) {
+  TEdit edit("ABCDEFGHIJKLMNO");
+  edit.Draw(Field, 1);
+  for (int k = 0; k < 10; ++k) EXPECT_TRUE(Ink(Left + 8 * k, Left + 8 * k + 7)) << k;
+  EXPECT_FALSE(Ink(Left + 80, Field.P.X + Field.dX)) << "no eleventh character";
+  EXPECT_FALSE(Ink(Field.P.X, Left - 1)) << "the left margin";
+}
+
+TEST_F(EditTest, TheInkOfTheFontIsCentredInTheField) {
+  TEdit edit(")");
+  edit.Draw(Field, 1);
+  int first = -1;
+  for (int y = Field.P.Y; y <= Field.P.Y + Field.dY && first < 0; ++y)
+    for (int x = Left; x < Left + 8; ++x)
+      if (Pixel(x, y) == 0) first = y;
+  EXPECT_EQ(first, Field.P.Y + (Field.dY - 8) / 2);
+  EXPECT_NE(edit.d, 32767);
+}
+
+TEST_F(EditTest, AClickPutsTheCursorOnTheNearestCharacterBoundary) {
+  struct {
+    int X;
+    const char* Text;
+  } cases[] = {{0, "xABCD"},          {Left + 3, "xABCD"},  {Left + 5, "AxBCD"},
+               {Left + 16 + 3, "ABxCD"}, {Left + 20, "ABxCD"},  // a tie: the first wins
+               {Left + 21, "ABCxD"},  {639, "ABCDx"}};
+  for (const auto& c : cases) {
+    TEdit edit("ABCD");
+    Keys("x\r");
+    Click(edit, c.X);
+    EXPECT_STREQ(edit.Text, c.Text) << "click at " << c.X;
+  }
+}
+
+TEST_F(EditTest, AClickLeftOfTheTextGoesToBegAndRightOfItToTheEndOfWhatShows) {
+  TEdit edit("ABCDEFGHIJKLMNO");
+  edit.Beg = 3;
+  Keys("x\r");
+  Click(edit, Field.P.X);
+  EXPECT_STREQ(edit.Text, "ABCxDEFGHIJKLMNO");
+  Keys("y\r");
+  Click(edit, 639);
+  EXPECT_STREQ(edit.Text, "ABCxDEFGHIJKLyMNO") << "after the tenth character shown";
+}
+
+TEST_F(EditTest, TypingAtTheRightEdgeScrollsTheNewCharacterToTheRightMargin) {
+  TEdit edit("ABCDEFGHIJ");
+  Keys("K");
+  Extended(45);  // Alt-X ends the run without redrawing
+  TEvent e = Click(edit, 639);
+  EXPECT_STREQ(edit.Text, "ABCDEFGHIJK");
+  EXPECT_EQ(edit.Beg, 1);
+  EXPECT_TRUE(Ink(Left + 76, Left + 83)) << "K just left of the margin";
+  EXPECT_FALSE(Ink(Left + 84, Field.P.X + Field.dX));
+  EXPECT_EQ(Mouse().X, Left + 84) << "the cursor at the right margin";
+  EXPECT_EQ(e.What, evCommand);
+  EXPECT_EQ(e.Info.C, 65535);
+}
+
+TEST_F(EditTest, BackspaceAtTheStartAndDeleteAtTheEndChangeNothing) {
+  TEdit edit("abc");
+  Keys("\b\r");
+  Click(edit, 0);
+  EXPECT_STREQ(edit.Text, "abc");
+  Extended(83);
+  Keys("\r");
+  Click(edit, 639);
+  EXPECT_STREQ(edit.Text, "abc");
+  Keys("\b\r");
+  Click(edit, 639);
+  EXPECT_STREQ(edit.Text, "ab");
+  Extended(83);
+  Keys("\r");
+  Click(edit, 0);
+  EXPECT_STREQ(edit.Text, "b");
+}
+
+TEST_F(EditTest, EscKeepsTheTextLikeEnter) {
+  TEdit edit("1.5");
+  Keys("9\x1B");
+  TEvent e = Click(edit, 639);
+  EXPECT_STREQ(edit.Text, "1.59");
+  EXPECT_EQ(InputLine, edit.Text);
+  EXPECT_EQ(e.What, evLeftDown);
+  EXPECT_EQ(Mouse().Y, 107);
+}
+
+TEST_F(EditTest, AltXEndsTheRunWithCommand65535) {
+  TEdit edit("1.5");
+  int shown = Mouse().Shown;
+  Keys("0");
+  Extended(45);
+  TEvent e = Click(edit, 639);
+  EXPECT_EQ(e.What, evCommand);
+  EXPECT_EQ(e.Info.C, 65535);
+  EXPECT_STREQ(InputLine, "1.50");
+  EXPECT_EQ(Mouse().Shown, shown) << "the mouse cursor is shown again";
+}
+
+TEST_F(EditTest, OnlyPrintableCharactersOtherThanTheGraveAccentAreTyped) {
+  TEdit edit("");
+  Keys(std::string("a`\x01\t\n") + "\xA0\xFF" + "z");
+  Extended(72);  // up: no meaning here
+  Keys("\r");
+  Click(edit, 0);
+  EXPECT_STREQ(edit.Text, "a\xA0\xFFz");
+}
+
+TEST_F(EditTest, HomeEndAndTheArrowsMoveAndScroll) {
+  TEdit edit("0123456789ABCDEF");
+  Extended(79);  // End: the text ends at the right margin
+  Keys("\r");
+  Click(edit, 0);
+  EXPECT_EQ(edit.Beg, 6);
+  EXPECT_FALSE(Ink(Field.P.X, Left - 1));
+
+  Extended(75);  // Left at the first character shown scrolls
+  Keys("x\r");
+  Click(edit, 0);
+  EXPECT_EQ(edit.Beg, 5);
+  EXPECT_STREQ(edit.Text, "01234x56789ABCDEF");
+
+  Extended(71);  // Home
+  Keys("y\r");
+  Click(edit, 639);
+  EXPECT_EQ(edit.Beg, 0);
+  EXPECT_STREQ(edit.Text, "y01234x56789ABCDEF");
+
+  Extended(77);  // Right past the last character shown scrolls, and so does typing there
+  Extended(77);
+  Keys("z\r");
+  Click(edit, 639);
+  EXPECT_EQ(edit.Beg, 3);
+  EXPECT_STREQ(edit.Text, "y01234x56789zABCDEF");
+
+  Extended(75);  // Left inside what shows only moves the cursor
+  Extended(75);
+  Keys("w\r");
+  Click(edit, 639);
+  EXPECT_EQ(edit.Beg, 3);
+  EXPECT_STREQ(edit.Text, "y01234x5678w9zABCDEF");
+}
+
+TEST_F(EditTest, BackspaceBeforeTheFirstCharacterShownScrollsBack) {
+  TEdit edit("0123456789ABCDEF");
+  edit.Beg = 4;
+  Keys("\b\r");
+  Click(edit, 0);
+  EXPECT_STREQ(edit.Text, "012456789ABCDEF");
+  EXPECT_EQ(edit.Beg, 3);
+}
+
+TEST_F(EditTest, InputLineForgetsADeletedEditLine) {
+  auto* edit = new TEdit("7");
+  Keys("\r");
+  Click(*edit, 0);
+  EXPECT_EQ(InputLine, edit->Text);
+  delete edit;
+  EXPECT_EQ(InputLine, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "output/vesa.h"
+#include "platform/videocard.h"
+
+namespace {
+
+VideoCard CardWith(std::vector<uint16_t> modes) {
+  VideoCard caps;
+  caps.Modes = std::move(modes);
+  return caps;
+}
+
+struct ModeCase {
+  int Mode;
+  int BytesPerScanLine, BytesPerPixel, Rr, Rl, Gr, Gl, Br, Bl;
+};
+
+class VesaSetMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(VesaSetMode, RecordsThePixelLayoutAndSwitches) {
+  const ModeCase& m = GetParam();
+  InstallCard(VideoCard());
+  VESA V;
+  ASSERT_EQ(V.fVESA, 1);
+  ASSERT_EQ(V.IsMode(m.Mode), 1);
+  ASSERT_EQ(V.SetMode(m.Mode), 0);
+  EXPECT_EQ(Card().Mode, m.Mode);
+  EXPECT_EQ(V.BytesPerScanLine, m.BytesPerScanLine);
+  EXPECT_EQ(V.BytesPerPixel, m.BytesPerPixel);
+  EXPECT_EQ(V.Rr, m.Rr);
+  EXPECT_EQ(V.Rl, m.Rl);
+  EXPECT_EQ(V.Gr, m.Gr);
+  EXPECT_EQ(V.Gl, m.Gl);
+  EXPECT_EQ(V.Br, m.Br);
+  EXPECT_EQ(V.Bl, m.Bl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, VesaSetMode,
+                         testing::Values(ModeCase{0x110, 1280, 2, 3, 10, 3, 5, 3, 0},
+                                         ModeCase{0x111, 1280, 2, 3, 11, 2, 5, 3, 0},
+                                         ModeCase{0x112, 1920, 3, 0, 16, 0, 8, 0, 0}));
+
+TEST(Vesa, Mode111PacksIntoTwoBytes) {
+  InstallCard(VideoCard());
+  VESA V;
+  ASSERT_EQ(V.SetMode(0x111), 0);
+  const int x = 300, y = 100, Addr = 1280 * y + 2 * x;
+  Card().Memory[Addr + 2] = 0x5A;
+  V.PutPixel(x, y, Color(1, 0.5, 0.25));
+  EXPECT_EQ(Card().Memory[Addr], 0xE7);
+  EXPECT_EQ(Card().Memory[Addr + 1], 0xFB);
+  EXPECT_EQ(Card().Memory[Addr + 2], 0x5A) << "no third byte in a 16-bit mode";
+  EXPECT_EQ(V.CurrentBank, Addr / 65536);
+}
+
+TEST(Vesa, Mode110LeavesTheTopBitClear) {
+  InstallCard(VideoCard());
+  VESA V;
+  ASSERT_EQ(V.SetMode(0x110), 0);
+  V.PutPixel(0, 0, Color(1, 1, 1));
+  EXPECT_EQ(Card().Memory[0], 0xFF);
+  EXPECT_EQ(Card().Memory[1], 0x7F);
+}
+
+TEST(Vesa, Mode112PixelAcrossTwoBanks) {
+  InstallCard(VideoCard());
+  VESA V;
+  ASSERT_EQ(V.SetMode(0x112), 0);
+  V.PutPixel(85, 34, Color(0.2, 0.6, 1));  // starts at 1920 * 34 + 3 * 85 = 65535
+  EXPECT_EQ(Card().Memory[65535], 255);    // blue at FFFFh of bank 0
+  EXPECT_EQ(Card().Memory[65536], 153);    // green and red at 0 and 1 of bank 1
+  EXPECT_EQ(Card().Memory[65537], 51);
+  EXPECT_EQ(V.CurrentBank, 1);
+  EXPECT_EQ(Card().Bank, 1);
+}
+
+TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {
+  InstallCard(VideoCard());
+  VESA V;
+  ASSERT_EQ(V.SetBank(2), 0);
+  EXPECT_EQ(Card().Bank, 2);
+  Card().Bank = 5;  // moved behind the driver's back: only a BIOS call would move it again
+  EXPECT_EQ(V.SetBank(2), 0);
+  EXPECT_EQ(Card().Bank, 5);
+  EXPECT_EQ(V.SetBank(3), 0);
+  EXPECT_EQ(Card().Bank, 3);
+  EXPECT_EQ(V.SetBank(64), 1) << "beyond the video memory";
+}
+
+TEST(Vesa, FirstSetBankAlwaysReachesTheBios) {
+  InstallCard(VideoCard());
+  Card().Bank = 7;
+  VESA V;
+  EXPECT_EQ(V.SetBank(0), 0);
+  EXPECT_EQ(Card().Bank, 0);
+}
+
+TEST(Vesa, IsModeFollowsTheCardsList) {
+  struct Case {
+    std::vector<uint16_t> Modes;
+    bool InBlock;
+    int Mode;
+    signed char Expected;
+  };
+  const Case cases[] = {
+      {{0x110, 0x111, 0x112}, false, 0x112, 1},
+      {{0x110, 0x111}, false, 0x112, 0},
+      {{0x110}, false, 0x110, 1},
+      {{0x110}, true, 0x110, 1},
+      {{0x111, 0x110}, true, 0x112, 0},
+      {{0x101}, false, 0x101, 0},  // listed, but the BIOS cannot describe it
+      {{}, false, 0x110, 0},
+  };
+  for (const Case& c : cases) {
+    VideoCard caps = CardWith(c.Modes);
+    caps.ModeListInBlock = c.InBlock;
+    InstallCard(caps);
+    VESA V;
+    EXPECT_EQ(V.IsMode(c.Mode), c.Expected) << std::hex << c.Mode << " in block " << c.InBlock;
+  }
+}
+
+TEST(Vesa, WithoutVbeNothingReachesTheCard) {
+  VideoCard caps;
+  caps.HasVbe = false;
+  InstallCard(caps);
+  VESA V;
+  EXPECT_EQ(V.Is(), 0);
+  EXPECT_EQ(V.fVESA, 0);
+  VESAModeInfo VMI;
+  EXPECT_EQ(V.GetModeInfo(0x112, VMI), 1);
+  EXPECT_EQ(V.SetMode(0x112), 1);
+  EXPECT_EQ(V.IsMode(0x112), 0);
+  EXPECT_EQ(Card().Mode, 3);
+}
+
+TEST(Vesa, GetInfoReportsVersionAndMemory) {
+  VideoCard caps;
+  caps.VbeVersion = 0x0110;
+  caps.MemoryBlocks = 15;
+  InstallCard(caps);
+  VESA V;
+  EXPECT_EQ(V.fVESA, 1);
+  VESAInfo VI;
+  ASSERT_EQ(V.GetInfo(VI), 0);
+  EXPECT_EQ(VI.Version, 0x0110);
+  EXPECT_EQ(VI.VideoMemory, 15);
+}
+
+TEST(Vesa, ModeTheBiosCannotDescribeKeepsTheLayout) {
+  InstallCard(CardWith({0x111}));
+  VESA V;
+  ASSERT_EQ(V.SetMode(0x111), 0);
+  EXPECT_EQ(V.SetMode(0x112), 1);
+  EXPECT_EQ(V.BytesPerPixel, 2);
+  EXPECT_EQ(Card().Mode, 0x111);
+}
+
+TEST(Vesa, StandardModes) {
+  InstallCard(VideoCard());
+  SetMode(0x12);
+  EXPECT_EQ(Card().Mode, 0x12);
+  SetTextMode();
+  EXPECT_EQ(Card().Mode, 3);
+}
+
+}  // namespace

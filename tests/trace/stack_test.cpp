@@ -1,0 +1,145 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "platform/heap.h"
+#include "trace/stack.h"
+
+namespace {
+
+StackItem Record(double d) {
+  StackItem SI;
+  SI.d = d;
+  return SI;
+}
+
+TEST(Stack, StartsEmpty) {
+  Stack S;
+  EXPECT_EQ(S.Empty(), 1);
+  EXPECT_EQ(S.Full(), 0);
+  EXPECT_EQ(S.Look(), nullptr);
+  EXPECT_EQ(S.MaxCount, 4);
+}
+
+TEST(Stack, HoldsFourRecords) {
+  Stack S;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(S.Full(), 0);
+    S << Record(i);
+  }
+  EXPECT_EQ(S.Full(), 1);
+  EXPECT_EQ(S.Empty(), 0);
+  EXPECT_EQ(S.Count, 4);
+}
+
+TEST(Stack, GetReturnsTheRecordsInReverseWithTheirLinks) {
+  Stack S;
+  S << Record(1);
+  StackItem* bottom = S.Look();
+  Record(2) >> S;
+  StackItem* middle = S.Look();
+  S << Record(3);
+  StackItem SI;
+  S >> SI;
+  EXPECT_EQ(SI.d, 3);
+  EXPECT_EQ(SI.Link, middle);
+  SI << S;
+  EXPECT_EQ(SI.d, 2);
+  EXPECT_EQ(SI.Link, bottom);
+  S >> SI;
+  EXPECT_EQ(SI.d, 1);
+  EXPECT_EQ(SI.Link, nullptr);
+  EXPECT_EQ(S.Empty(), 1);
+}
+
+TEST(Stack, LookGivesTheTopRecordItself) {
+  Stack S;
+  S << Record(1) << Record(2);
+  EXPECT_EQ(S.Look()->d, 2);
+  S.Look()->Is = Color(0.5, 0.25, 1);
+  StackItem SI;
+  S >> SI;
+  EXPECT_EQ(SI.Is == Color(0.5, 0.25, 1), 1);
+  EXPECT_EQ(S.Look()->Is == Color(), 1);
+}
+
+TEST(Stack, RecordsAreCopiedWhole) {
+  StackItem SI;
+  SI.Type = RayType::p;
+  SI.Dir = Vector(0, 0, 1);
+  SI.P = Point(1, 2, 3);
+  SI.It = Color(0.1, 0.2, 0.3);
+  SI.M = 2;
+  SI.n = Vector(0, 1, 0);
+  Stack S;
+  S << SI;
+  SI = StackItem();
+  S >> SI;
+  EXPECT_EQ(SI.Type, RayType::p);
+  EXPECT_EQ(SI.Dir == Vector(0, 0, 1), 1);
+  EXPECT_EQ(Vector(SI.P) == Vector(1, 2, 3), 1);
+  EXPECT_EQ(SI.It == Color(0.1, 0.2, 0.3), 1);
+  EXPECT_EQ(SI.M, 2);
+  EXPECT_EQ(SI.n == Vector(0, 1, 0), 1);
+}
+
+TEST(Stack, DestructorFreesWhatIsLeft) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizers' heap counts no blocks; they find leaks";
+  const std::size_t before = HeapInUse();
+  {
+    Stack S;
+    S << Record(1) << Record(2) << Record(3);
+    EXPECT_EQ(HeapInUse(), before + 3 * sizeof(StackItem));
+  }
+  EXPECT_EQ(HeapInUse(), before);
+}
+
+// The fatal errors write on standard output; the death test reads standard error.
+void ToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
+
+TEST(StackDeathTest, PutOnAFullStackIsError6) {
+  EXPECT_EXIT(
+      {
+        HeadlessHost host;
+        ToStderr();
+        Stack S;
+        for (int i = 0; i < 5; ++i) S << Record(i);
+      },
+      testing::ExitedWithCode(6), "Ошибка #6 !\n\nПереполнение стека \\(Stack Overflow\\)\n");
+}
+
+TEST(StackDeathTest, GetFromAnEmptyStackIsError5) {
+  EXPECT_EXIT(
+      {
+        HeadlessHost host;
+        ToStderr();
+        Stack S;
+        S.Get();
+      },
+      testing::ExitedWithCode(5), "Ошибка #5 !\n\nСтек пуст\n");
+}
+
+TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
+  for (bool put : {true, false}) {
+    EXPECT_EXIT(
+        {
+          HeadlessHost host;
+          ToStderr();
+          Stack S;
+          S << Record(1);
+          char* volatile block = new char[8];
+          volatile std::size_t past = 8;
+          block[past] = 0;  // one byte past the end
+          if (put)
+            S << Record(2);
+          else
+            S.Get();
+        },
+        testing::ExitedWithCode(1),
+        put ? "Stack::Put: Обнаружены ошибочные блоки памяти" : "Stack::Get: Обнаружены ошибочные блоки памяти");
+  }
+}
+
+}  // namespace

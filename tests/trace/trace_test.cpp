@@ -1,0 +1,232 @@
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "objects/circle.h"
+#include "objects/sphere.h"
+#include "trace/optics.h"
+#include "trace/scene.h"
+
+namespace {
+
+void ExpectColor(const Color& c, double r, double g, double b) {
+  EXPECT_NEAR(c.R, r, 1e-12);
+  EXPECT_NEAR(c.G, g, 1e-12);
+  EXPECT_NEAR(c.B, b, 1e-12);
+}
+
+TEST(Optics, Reflected) {
+  EXPECT_EQ(Reflected(Vector(1, -1, 0), Vector(0, 1, 0)) == Vector(1, 1, 0), 1);
+}
+
+TEST(Optics, HeadOnRefractionGoesStraightOn) {
+  for (double eta : {0.5, 1.0, 1.5 / 1.00029, 3.0}) {
+    Vector p(9, 9, 9);
+    EXPECT_EQ(Refracted(Vector(0, -1, 0), Vector(0, 1, 0), eta, p), 1);
+    EXPECT_NEAR(p.X, 0, 1e-15);
+    EXPECT_NEAR(p.Y, -1, 1e-15);
+    EXPECT_NEAR(p.Z, 0, 1e-15);
+  }
+}
+
+TEST(Optics, TotalInternalReflectionFromGlassIntoAir) {
+  const double eta = 1.5 / 1.00029;
+  const Vector n(0, 1, 0);
+  // Incidence at 60 degrees: the cosine is 0.5.
+  Vector v(std::sqrt(0.75), -0.5, 0), p(9, 9, 9);
+  EXPECT_EQ(Refracted(v, n, eta, p), 0);
+  EXPECT_EQ(p == Vector(9, 9, 9), 1);
+  // At a cosine of 0.9 the ray leaves, bent away from the normal by Snell's law.
+  Vector w(std::sqrt(1 - 0.81), -0.9, 0);
+  EXPECT_EQ(Refracted(w, n, eta, p), 1);
+  EXPECT_NEAR(!p, 1, 1e-15);
+  EXPECT_NEAR(p.X, eta * w.X, 1e-15);
+  EXPECT_LT(p.Y, 0);
+}
+
+TEST(Optics, GrazingRefractionIsStillRefracted) {
+  // Along the surface with equal indices: the squared cosine of refraction is exactly 0.
+  Vector p;
+  EXPECT_EQ(Refracted(Vector(1, 0, 0), Vector(0, 1, 0), 1.0, p), 1);
+  EXPECT_EQ(p == Vector(1, 0, 0), 1);
+}
+
+// Keeps the shared materials of a test to itself.
+class Tracing : public testing::Test {
+protected:
+  void TearDown() override {
+    m_Glass = glass;
+    m_Water = water;
+  }
+  // A disc of the given look, owned by the fixture.
+  Circle* Disc(Point c, Vector n, double r, Color I, signed char m1, signed char m2,
+               SurfaceProperty sp) {
+    auto disc = std::make_unique<Circle>(c, n, r);
+    disc->Eigenschaft(I, m1, m2, sp);
+    Circle* made = disc.get();
+    objects.push_back(std::move(disc));
+    return made;
+  }
+  Color TraceZ(Scene& S) const { return S.Trace(Ray(Point(0, 0, 0), Vector(0, 0, 1))); }
+
+  Material glass = m_Glass, water = m_Water;
+  std::vector<std::unique_ptr<Object>> objects;
+};
+
+TEST_F(Tracing, EmptySceneIsBlack) {
+  Scene S;
+  PointLight L(Point(0, 0, 0), Color(1, 1, 1));
+  S << &L;
+  ExpectColor(TraceZ(S), 0, 0, 0);
+}
+
+// The disc's own normal may face the viewer or away: it is turned against the ray.
+class HeadOn : public Tracing, public testing::WithParamInterface<double> {};
+
+TEST_P(HeadOn, DiscUnderOneLight) {
+  Scene S;
+  S << Disc(Point(0, 0, 10), Vector(0, 0, GetParam()), 5, Color(1, 0.5, 0.25), 0, 0,
+            SurfaceProperty(0.1, 0.5, 0.2, 0, 2));
+  // The light is clipped to (1, 1, 0.5) before it shades.
+  PointLight L(Point(0, 10, 0), Color(2, 1, 0.5));
+  S << &L;
+  // Towards the light at 45 degrees: n.Lj = cos 45; the mirror direction of the light is 45
+  // degrees off the view, so the highlight is Ks * cos^2 45.
+  const double c = std::sqrt(0.5);
+  ExpectColor(TraceZ(S), 0.1 * 1 + 1 * 0.5 * 1 * c + 0.2 * 1 * 0.5,
+              0.1 * 0.5 + 0.5 * 0.5 * 1 * c + 0.2 * 1 * 0.5,
+              0.1 * 0.25 + 0.25 * 0.5 * 0.5 * c + 0.2 * 0.5 * 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracing, HeadOn, testing::Values(-1.0, 1.0));
+
+TEST_F(Tracing, FaintLightLightsNothing) {
+  Scene S;
+  S << Disc(Point(0, 0, 10), Vector(0, 0, -1), 5, Color(1, 0.5, 0.25), 0, 0,
+            SurfaceProperty(0.1, 0.5, 0.2, 0, 2));
+  PointLight L(Point(0, 0, 0), Color(0.04, 0.04, 0.04));
+  S << &L;
+  ExpectColor(TraceZ(S), 0.1, 0.05, 0.025);
+}
+
+// A light behind the disc: the diffuse term is negative, and the mirror direction of the
+// light points away from the viewer (cosine -1).
+TEST_F(Tracing, LightBehindTheSurface) {
+  for (double p : {2.0, 3.0, 2.5}) {
+    Scene S;
+    S << Disc(Point(0, 0, 10), Vector(0, 0, -1), 5, Color(1, 1, 1), 0, 0,
+              SurfaceProperty(0.5, 0.1, 0.2, 0, p));
+    PointLight L(Point(0, 0, 20), Color(1, 1, 1));
+    S << &L;
+    // Whole exponents keep the sign of the power; a fractional one has no real power of a
+    // negative cosine, and the highlight is left out rather than turning the colour white.
+    const double highlight = p == 2.0 ? 0.2 : p == 3.0 ? -0.2 : 0;
+    Color c = TraceZ(S);
+    ExpectColor(c, 0.4 + highlight, 0.4 + highlight, 0.4 + highlight);
+  }
+}
+
+TEST_F(Tracing, NoLightsLeaveAmbientAndTheChildrenAbsorbed) {
+  m_Glass = Material(1.5, 0.1);
+  Scene S;
+  Circle* d = Disc(Point(0, 0, 10), Vector(0, 0, -1), 5, Color(0.4, 0.2, 0.8), 2, 0,
+                   SurfaceProperty(0.5, 1, 0.5, 0.25, 10));
+  StackItem SI;
+  SI.Obj = d;
+  SI.P = Point(0, 0, 10);
+  SI.n = Vector(0, 0, -1);
+  SI.Dir = Vector(0, 0, 1);
+  SI.d = 10;
+  SI.M = 2;
+  SI.Is = Color(0.2, 0.4, 0.6);
+  SI.It = Color(0.8, 0.4, 0);
+  const double a = std::exp(-1.0);
+  ExpectColor(S.GetI(SI), a * (0.2 + 0.1 + 0.2), a * (0.1 + 0.2 + 0.1), a * (0.4 + 0.3 + 0));
+}
+
+// A glass plate of thickness 10 in front of a backdrop, seen head-on without lights: the
+// backdrop's colour comes back through the glass, absorbed over the 10 units inside it.
+TEST_F(Tracing, AbsorptionOverAKnownDistance) {
+  m_Glass = Material(1.5, 0.05);
+  const SurfaceProperty clear(0, 0, 0, 1, 1);
+  Scene S;
+  S << Disc(Point(0, 0, 10), Vector(0, 0, -1), 5, Color(), 0, 2, clear)
+    << Disc(Point(0, 0, 20), Vector(0, 0, -1), 5, Color(0.3, 0.6, 0.9), 2, 2,
+            SurfaceProperty(1, 0, 0, 0, 1));
+  const double a = std::exp(-0.05 * 10);
+  ExpectColor(TraceZ(S), 0.3 * a, 0.6 * a, 0.9 * a);
+}
+
+// The ray enters a glass plate head-on and meets its tilted back face. At 60 degrees the
+// back face reflects totally and only its reflection, weighted by Ks, reaches the viewer; at
+// 30 degrees the ray leaves through it and reaches the backdrop.
+class BackFace : public Tracing, public testing::WithParamInterface<double> {};
+
+TEST_P(BackFace, TotalInternalReflectionDropsTheRefractedRay) {
+  m_Glass = Material(1.5, 0);
+  const double tilt = GetParam() * M_PI / 180;
+  Scene S;
+  S << Disc(Point(0, 0, 40), Vector(0, 0, -1), 100, Color(0.2, 0.4, 0.6), 0, 0,
+            SurfaceProperty(1, 0, 0, 0, 1))
+    << Disc(Point(0, 0, 20), Vector(std::sin(tilt), 0, -std::cos(tilt)), 5, Color(), 2, 0,
+            SurfaceProperty(0, 0, 0.5, 1, 1))
+    << Disc(Point(0, 0, 10), Vector(0, 0, -1), 5, Color(), 0, 2, SurfaceProperty(0, 0, 0, 1, 1));
+  // At 60 degrees the reflection runs on to the backdrop; at 30 degrees it falls back past
+  // the front face and hits nothing.
+  if (GetParam() == 60)
+    ExpectColor(TraceZ(S), 0.5 * 0.2, 0.5 * 0.4, 0.5 * 0.6);
+  else
+    ExpectColor(TraceZ(S), 0.2, 0.4, 0.6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracing, BackFace, testing::Values(30.0, 60.0));
+
+// A backdrop lit through a glass plate that lies across the path of the light but not across
+// the view. The plate is 10*sqrt(2) thick along that path.
+class Shadow : public Tracing, public testing::WithParamInterface<double> {};
+
+TEST_P(Shadow, LightIsAbsorbedOnItsWayThroughTheGlass) {
+  const double kabs = GetParam();
+  m_Glass = Material(1.5, kabs);
+  Scene S;
+  const SurfaceProperty glassy(0, 0, 0, 1, 1);
+  S << Disc(Point(0, 0, 0), Vector(0, 0, -1), 100, Color(1, 1, 1), 0, 0,
+            SurfaceProperty(0, 1, 0, 0, 1))
+    << Disc(Point(0, 30, -30), Vector(0, -1, 1), 3, Color(), 0, 2, glassy)
+    << Disc(Point(0, 20, -20), Vector(0, -1, 1), 3, Color(), 2, 0, glassy);
+  PointLight L(Point(0, 40, -40), Color(1, 1, 1));
+  S << &L;
+  Color c = S.Trace(Ray(Point(0, 0, -50), Vector(0, 0, 1)));
+  const double arrives = std::exp(-kabs * 10 * std::sqrt(2.0));
+  // Blocked when every component of the light is at or below 0.05.
+  const double lit = arrives > 0.05 ? arrives * std::sqrt(0.5) : 0;
+  ExpectColor(c, lit, lit, lit);
+}
+
+// 0: no absorption, no shadow; 0.1: e^-1.41 = 0.24 arrives; 0.3: e^-4.24 = 0.014 is blocked.
+INSTANTIATE_TEST_SUITE_P(Tracing, Shadow, testing::Values(0.0, 0.1, 0.3));
+
+// Four nested spheres seen from their centre: every ray of the tree hits one of them. Each
+// record adds its own 0.01 and passes its children on unweighted, so the picture counts the
+// shaded records: 15, the four at level 3 with black children.
+TEST_F(Tracing, EveryRayHitsAndFifteenRecordsAreShaded) {
+  Scene S;
+  std::vector<std::unique_ptr<Sphere>> spheres;
+  for (double r : {10, 20, 30, 40}) {
+    spheres.push_back(std::make_unique<Sphere>(Point(0, 0, 0), r));
+    spheres.back()->Eigenschaft(Color(0.01, 0.02, 0.04), 0, 0, SurfaceProperty(1, 0, 1, 1, 1));
+    S << spheres.back().get();
+  }
+  ExpectColor(S.Trace(Ray(Point(0, 0, 0), Vector(1, 0, 0))), 0.15, 0.30, 0.60);
+}
+
+TEST_F(Tracing, ColourIsClipped) {
+  Scene S;
+  S << Disc(Point(0, 0, 10), Vector(0, 0, -1), 5, Color(3, 0.5, -1), 0, 0,
+            SurfaceProperty(1, 0, 0, 0, 1));
+  ExpectColor(TraceZ(S), 1, 0.5, 0);
+}
+
+}  // namespace
