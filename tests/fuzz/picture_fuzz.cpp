@@ -9,6 +9,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder();
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");
   return 0;
 }
 
@@ -16,8 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile("P.IMG", data, size);
   RunInput(
       [&] {
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
         char name[] = "p.img", again[] = "P.IMG";
         TRect R;
         int n = AllImages::Read(name, R);

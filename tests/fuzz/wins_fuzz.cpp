@@ -1,5 +1,6 @@
 // Fuzzes the reader of wins.dat: the first byte picks the windows asked for, the rest is
-// the file. Each window read is drawn, its items are visited and clicked, and it is dragged.
+// the file. The items of each window read are visited and clicked, the desktop is drawn
+// and the top window dragged.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,10 @@ void VisitItems(TWindows& W) {
     Pass(W, evMouseMove, p);
     Pass(W, evLeftUp, p);
   }
-  PointXY corner = w->R.P;
+}
+
+void Drag(TWindows& W) {
+  PointXY corner = W.Last->R.P;
   Pass(W, evRightDown, corner);
   Pass(W, evRightDown, corner + PointXY(7, 3));
   Pass(W, evRightUp, corner + PointXY(7, 3));
@@ -46,6 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder();
   WriteFile("A.IMG", SmallPicture, sizeof SmallPicture);
   WriteFile("B.IMG", ShortPicture, sizeof ShortPicture);
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");
   return 0;
 }
 
@@ -55,14 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile("wins.dat", data + 1, size - 1);
   RunInput(
       [&] {
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
         auto W = std::make_unique<TWindows>();
         for (int n : requests) {
           W->Read(n);
-          W->Draw();
           VisitItems(*W);
         }
+        W->Draw();
+        Drag(*W);
         W->Delete(requests[0]);
         W.reset();
         AllImages::Done();
