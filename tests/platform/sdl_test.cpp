@@ -139,10 +139,18 @@ TEST(SdlSpeaker, HalfPeriodsFollowTheFrequency) {
   EXPECT_NEAR(signChanges, 2 * 400 * 7 / 8, 2);
 }
 
+// The tests draw without OpenGL: the GL drivers of the offscreen video driver keep a few
+// allocations to the end, which the leak checker of the sanitizer build would report.
+void SoftwareRendering() {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 // The window, on SDL's offscreen driver in the test runs.
 class Window : public testing::Test {
 protected:
   void SetUp() override {
+    SoftwareRendering();
     InstallCard(VideoCard());
     ResetKeyboard();
     ResetMouse(true);
@@ -326,6 +334,7 @@ int QuitHook() {
 TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
   EXPECT_EXIT(
       {
+        SoftwareRendering();
         SdlHost host(1);
         ctrlbrk(QuitHook);
         SDL_Event e{};
@@ -339,6 +348,7 @@ TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
 TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
   EXPECT_EXIT(
       {
+        SoftwareRendering();
         SdlHost host(1);
         ctrlbrk(QuitHook);
         SDL_Event e{};
