@@ -146,6 +146,15 @@ void SoftwareRendering() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = scan;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
 // The window, on SDL's offscreen driver in the test runs.
 class Window : public testing::Test {
 protected:
@@ -161,14 +170,6 @@ protected:
     int33(r);
   }
   void TearDown() override { host.reset(); }
-  static void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = scan;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
   static void Text(const char* utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -351,12 +352,7 @@ TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
         SoftwareRendering();
         SdlHost host(1);
         ctrlbrk(QuitHook);
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = SDL_SCANCODE_C;
-        e.key.keysym.sym = SDLK_c;
-        e.key.keysym.mod = KMOD_LCTRL;
-        SDL_PushEvent(&e);
+        Key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
         kbhit();
       },
       testing::ExitedWithCode(3), "break hook");
