@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "desktop/fill.h"
 #include "desktop/mouse.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -28,7 +29,7 @@ int TextHeight() { return textheight("A"); }
 // The number of empty rows above the ink of the font: ")" is written at the field's corner
 // and the rows of its cell are scanned for the first black pixel.
 int MeasureInk(TRect R, int h) {
-  R.Bar(63);
+  Fill(R, 63);
   setcolor(0);
   outtextxy(R.P.X, R.P.Y, ")");
   int w = textwidth(")");
@@ -96,7 +97,7 @@ void TEdit::Draw(TRect R, char Active) {
   settextjustify(LEFT_TEXT, TOP_TEXT);
   int h = TextHeight();
   if (d == 32767) d = MeasureInk(R, h);
-  R.Bar(63);
+  Fill(R, 63);
   R.Button(Active);
   this->R = R;
   if (!*Text) return;
@@ -208,7 +209,7 @@ void TEdit::HandleEvent(TEvent& Event) {
     }
 
     if (fDraw) {
-      R.Bar(63);
+      Fill(R, 63);
       R.Button(1);
       setcolor(0);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/fill.h"
 #include "desktop/words.h"
 #include "platform/graphics.h"
 
@@ -17,7 +18,7 @@ TText::~TText() { delete[] Text; }
 
 void TText::Draw(TRect R, char Active) {
   settextstyle(Font, 0, CharSize);
-  R.Bar(7);
+  Fill(R, 7);
   setcolor(0);
   (R + PointXY(-Active, -Active)).OutText(Text);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/error.h"
@@ -63,7 +64,7 @@ void TWindows::Read(int N) {
     std::rewind(F);
     NextW = 32767;
   }
-  TWindow* W = new TWindow;
+  auto W = std::make_unique<TWindow>();
   W->Number = N;
   HideMouse();
   char str[MaxLine];
@@ -114,12 +115,12 @@ void TWindows::Read(int N) {
     }
   }
   if (!found) {
-    delete W;
+    W.reset();
     char number[12];
     std::snprintf(number, sizeof number, "%d", N);
     error(10, number);
   }
-  AddItem(W);
+  AddItem(W.release());
   if (std::feof(F)) NextW = 32767;
   ShowMouse();
 }

@@ -291,3 +291,22 @@ TEST_F(WindowsTest, MoveToTakesTheItemsAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by fuzzing: windows and items off the screen on every side.
+TEST_F(WindowsTest, WindowsOffTheScreenDrawNothing) {
+  Write("wins.dat",
+        "[1]\nX = 690\nDX = 240\nDY = 120\nTEXT = 0, 10, 8, 220, 14, \"T\"\n"
+        "EDIT = 1, 10, 40, 100, 16, \"1.5\"\n"
+        "[2]\nX = -400\nDX = 240\nDY = 120\nTEXT = 0, 10, 8, 220, 14, \"T\"\n"
+        "[3]\nY = 500\nDX = 240\nDY = 120\n"
+        "[4]\nY = -300\nDX = 240\nDY = 120\n");
+  TWindows W;
+  for (int n : {1, 2, 3, 4}) W.Read(n);
+  W.Draw();
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 7) ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+}
+
+}  // namespace
