@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -46,9 +48,25 @@ struct BlockInfo {
   void* Raw;         // what malloc returned
 };
 
+// The heap's lock. The program allocates on one thread, and SDL's audio callback allocates
+// nothing; but the libraries behind the window (the graphics drivers) may call operator new on
+// threads of their own. Nearly always nobody else holds the lock, and taking it is then one
+// atomic exchange, where a mutex costs two calls into the thread library.
+class SpinLock {
+public:
+  void lock() {
+    while (held.test_and_set(std::memory_order_acquire))
+      while (held.test(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { held.clear(std::memory_order_release); }
+
+private:
+  std::atomic_flag held;
+};
+
 // The live blocks, in tables of their own (grown with realloc, outside this heap) rather than
 // a list through the blocks.
-std::mutex lock;
+SpinLock lock;
 Guards* guards = nullptr;
 BlockInfo* info = nullptr;
 std::size_t count = 0, capacity = 0;
@@ -91,7 +109,7 @@ std::size_t IndexOf(const void* p) {
 
 // A new block, or null when the limit or the system refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   const std::size_t lead = (GuardSize + align - 1) / align * align;
   if (inUse > limit || size > limit - inUse || size > SIZE_MAX - lead - GuardSize) return nullptr;
   if (count == capacity) {
@@ -141,7 +159,7 @@ void* AllocateNoThrow(std::size_t size, std::size_t align) noexcept {
 
 void Free(void* p) noexcept {
   if (p == nullptr) return;
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   const std::size_t i = IndexOf(p);
   // A block that is not in the table (freed before, or its front guard overwritten) is left
   // alone; the next check reports it.
@@ -175,7 +193,7 @@ void Free(void* p) noexcept {
 
 int heapcheck() {
   if (!checks) return HEAP_OK;
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   // Every block is read, whatever an earlier one showed: no branch in the loop but its end.
   Guard bad = {damaged, 0};
   Guard front = FrontAt(0);
@@ -186,7 +204,7 @@ int heapcheck() {
 }
 
 int heapwalk(heapinfo* hi) {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   if (count == 0) return HEAP_EMPTY;
   std::size_t i = 0;
   if (hi->ptr != nullptr) {
@@ -203,18 +221,18 @@ int heapwalk(heapinfo* hi) {
 }
 
 void SetHeapLimit(std::size_t bytes) {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   limit = bytes;
 }
 
 std::size_t HeapInUse() {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   return inUse;
 }
 
 unsigned long coreleft() {
   {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<SpinLock> hold(lock);
     if (limit != HeapUnlimited) return limit > inUse ? limit - inUse : 0;
   }
   return SystemFree();
