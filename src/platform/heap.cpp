@@ -99,6 +99,21 @@ bool Damaged(std::size_t i) {
   return (d[0] | d[1]) != 0;
 }
 
+// Freed small blocks wait here for the next block of their size class instead of going back
+// to malloc: the ray stack frees a record and allocates the next one several times for every
+// pixel. A waiting block is in no table, so it is neither walked nor checked, and its front
+// guard keeps the mark of a freed block. Every small block is made with the room of its whole
+// class, so that any size of the class fits it.
+constexpr std::size_t ClassStep = 16, MaxCached = 256, CachedPerClass = 8;
+constexpr std::size_t Classes = MaxCached / ClassStep + 1;
+void* cache[Classes][CachedPerClass];
+std::size_t cached[Classes];
+
+bool Small(std::size_t size, std::size_t align) {
+  return size <= MaxCached && align <= alignof(std::max_align_t);
+}
+std::size_t ClassOf(std::size_t size) { return (size + ClassStep - 1) / ClassStep; }
+
 // The place of the block whose data starts at p, or count when p is not a live block (freed
 // before, or its front guard overwritten).
 std::size_t IndexOf(const void* p) {
@@ -123,7 +138,10 @@ void* TryAllocate(std::size_t size, std::size_t align) {
     capacity = more;
   }
   void* raw = nullptr;
-  if (align <= alignof(std::max_align_t))
+  if (Small(size, align)) {
+    const std::size_t c = ClassOf(size);
+    raw = cached[c] ? cache[c][--cached[c]] : std::malloc(lead + c * ClassStep + GuardSize);
+  } else if (align <= alignof(std::max_align_t))
     raw = std::malloc(lead + size + GuardSize);
   else if (posix_memalign(&raw, align, lead + size + GuardSize) != 0)
     raw = nullptr;
@@ -182,7 +200,12 @@ void Free(void* p) noexcept {
     else
       SetWord(guards[i].Front, FrontWord + i);
   }
-  std::free(b.Raw);
+  // A small block of the ordinary alignment begins with its front guard.
+  const std::size_t c = ClassOf(b.Size);
+  if (b.Size <= MaxCached && b.Raw == g.Front && cached[c] < CachedPerClass)
+    cache[c][cached[c]++] = b.Raw;
+  else
+    std::free(b.Raw);
 }
 
 #endif
