@@ -90,6 +90,8 @@ struct SectionCase {
   const char* Window;  // what it gives
 };
 
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.Lines; }
+
 class SectionTest : public WindowsTest, public testing::WithParamInterface<SectionCase> {};
 
 TEST_P(SectionTest, ReadsTheSection) {
@@ -214,6 +216,8 @@ struct BadFile {
   int Status;
   const char* Message;
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.Name; }
 
 class BadFileTest : public WindowsTest, public testing::WithParamInterface<BadFile> {};
 
