@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,8 +24,10 @@ std::string Read(const std::filesystem::path& p) {
 
 class Png2ImgTest : public testing::Test {
 protected:
-  Png2ImgTest() : Folder(std::filesystem::temp_directory_path() / "bokal-png2img-test") {
-    std::filesystem::create_directories(Folder);
+  Png2ImgTest() {
+    std::string dir = (std::filesystem::temp_directory_path() / "bokal-png2img-XXXXXX").string();
+    if (!mkdtemp(dir.data())) std::abort();
+    Folder = dir;
   }
   ~Png2ImgTest() override { std::filesystem::remove_all(Folder); }
 
