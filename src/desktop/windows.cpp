@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/error.h"
-#include "desktop/upcase.h"
 #include "desktop/mouse.h"
+#include "desktop/upcase.h"
 #include "desktop/words.h"
 #include "platform/graphics.h"
 

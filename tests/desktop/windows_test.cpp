@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -225,6 +226,7 @@ TEST_P(BadFileTest, EndsWithItsError) {
   const BadFile& c = GetParam();
   if (c.Content != "-") Write("wins.dat", c.Content);
   Write("BIG.IMG", std::string(MaxImageSize + 1, '\0'));
+  std::filesystem::create_directory("DIR.IMG");
   EXPECT_FATAL(
       {
         TWindows W;
@@ -256,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Empty", "", 1, 10, "Окно номер 1 не найдено"},
         BadFile{"MissingPicture", "[1]\nICON = 1, 0, 0, \"none.img\"\n", 1, 3,
                 "Файл 'NONE.IMG' не найден"},
+        BadFile{"PictureIsAFolder", "[1]\nICON = 1, 0, 0, \"dir.img\"\n", 1, 3,
+                "Файл 'DIR.IMG' не найден"},
         BadFile{"OversizedPicture", "[1]\nICON = 1, 0, 0, \"big.img\"\n", 1, 12,
                 "Превышен допустимый объём изображения в файле 'BIG.IMG'"}),
     [](const testing::TestParamInfo<BadFile>& info) { return info.param.Name; });
