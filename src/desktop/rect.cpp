@@ -20,36 +20,34 @@ void TRect::Bar(int color) {
 
 void TRect::Bar() { bar(P.X, P.Y, P.X + dX, P.Y + dY); }
 
-void TRect::Border(int Active) {
-  const int X = P.X, Y = P.Y, R = P.X + dX, B = P.Y + dY;
-  const int c = Active ? 0 : 15;
+namespace {
+
+// The outer 3-D edges around (X, Y)-(R, B): top and left one pixel out in colour c, right and
+// bottom `out` pixels out in colour 15 - c.
+void Edges(int X, int Y, int R, int B, int c, int out) {
   setcolor(c);
   line(X - 1, Y - 1, R + 1, Y - 1);
   line(X - 1, Y - 1, X - 1, B + 1);
   setcolor(15 - c);
-  line(R + 1, Y - 1, R + 1, B + 1);
-  line(X - 1, B + 1, R + 1, B + 1);
+  line(R + out, Y - 1, R + out, B + 1);
+  line(X - 1, B + out, R + out, B + out);
 }
+
+}  // namespace
+
+void TRect::Border(int Active) { Edges(P.X, P.Y, P.X + dX, P.Y + dY, Active ? 0 : 15, 1); }
 
 void TRect::Button(int Active) {
   const int X = P.X, Y = P.Y, R = P.X + dX, B = P.Y + dY;
-  int c;
   setcolor(8);
   if (Active) {  // pressed: a dark inner top and left edge
     line(X, Y, R, Y);
     line(X, Y, X, B);
-    c = 0;
   } else {  // released: a shadow just right of and below the rectangle
     line(R + 1, Y, R + 1, B);
     line(X, B + 1, R + 1, B + 1);
-    c = 15;
   }
-  setcolor(c);
-  line(X - 1, Y - 1, R + 1, Y - 1);
-  line(X - 1, Y - 1, X - 1, B + 1);
-  setcolor(15 - c);
-  line(R + 2, Y - 1, R + 2, B + 1);
-  line(X - 1, B + 2, R + 2, B + 2);
+  Edges(X, Y, R, B, Active ? 0 : 15, 2);
 }
 
 void TRect::OutText(const char* str) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/keyboard.h"
 
@@ -16,8 +17,13 @@ class Console : public Host {
 public:
   void Pump(bool idle) override {
     if (!isatty(STDIN_FILENO)) return;
+    // A program that polls in a tight loop waits a little; one that works between polls
+    // (a rendering testing the keyboard after each row) does not.
+    const bool spinning = idle && ClockSeconds() - LastPoll < 0.001;
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, idle ? 5 : 0) <= 0 || !(p.revents & POLLIN)) return;
+    const int ready = poll(&p, 1, spinning ? 5 : 0);
+    LastPoll = ClockSeconds();
+    if (ready <= 0 || !(p.revents & POLLIN)) return;
     char bytes[256];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n <= 0) return;
@@ -40,6 +46,7 @@ public:
 
 private:
   std::string Pending;  // bytes of a character not yet complete
+  double LastPoll = -1;
 };
 
 Host* installed = nullptr;

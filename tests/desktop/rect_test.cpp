@@ -38,15 +38,19 @@ using Drawing = Screen;
 
 const int X = 100, Y = 50, R = 140, B = 70;  // the rectangle (100, 50, 40, 20)
 
+// A 3-D frame from (x1, y1) to (x2, y2): top and left in colour c, right and bottom in 15 - c.
+void Frame(std::vector<uint8_t>& want, int x1, int y1, int x2, int y2, uint8_t c) {
+  Screen::Run(want, x1, y1, x2, y1, c);
+  Screen::Run(want, x1, y1, x1, y2, c);
+  Screen::Run(want, x2, y1, x2, y2, 15 - c);
+  Screen::Run(want, x1, y2, x2, y2, 15 - c);
+}
+
 TEST_F(Drawing, BorderRaisedAndSunken) {
   for (int active : {0, 1}) {
     std::vector<uint8_t> want = Background();
     TRect(X, Y, R - X, B - Y).Border(active);
-    const uint8_t c = active ? 0 : 15;
-    Run(want, X - 1, Y - 1, R + 1, Y - 1, c);
-    Run(want, X - 1, Y - 1, X - 1, B + 1, c);
-    Run(want, R + 1, Y - 1, R + 1, B + 1, 15 - c);
-    Run(want, X - 1, B + 1, R + 1, B + 1, 15 - c);
+    Frame(want, X - 1, Y - 1, R + 1, B + 1, active ? 0 : 15);
     EXPECT_EQ(Card().Vga, want) << "Border(" << active << ")";
   }
 }
@@ -56,10 +60,7 @@ TEST_F(Drawing, ButtonReleased) {
   TRect(X, Y, R - X, B - Y).Button(0);
   Run(want, R + 1, Y, R + 1, B, 8);
   Run(want, X, B + 1, R + 1, B + 1, 8);
-  Run(want, X - 1, Y - 1, R + 1, Y - 1, 15);
-  Run(want, X - 1, Y - 1, X - 1, B + 1, 15);
-  Run(want, R + 2, Y - 1, R + 2, B + 1, 0);
-  Run(want, X - 1, B + 2, R + 2, B + 2, 0);
+  Frame(want, X - 1, Y - 1, R + 2, B + 2, 15);
   EXPECT_EQ(Card().Vga, want);
 }
 
@@ -72,10 +73,7 @@ TEST_F(Drawing, ButtonPressedLeavesTheShadowPlaceAlone) {
   TRect(X, Y, R - X, B - Y).Button(1);
   Run(want, X, Y, R, Y, 8);
   Run(want, X, Y, X, B, 8);
-  Run(want, X - 1, Y - 1, R + 1, Y - 1, 0);
-  Run(want, X - 1, Y - 1, X - 1, B + 1, 0);
-  Run(want, R + 2, Y - 1, R + 2, B + 1, 15);
-  Run(want, X - 1, B + 2, R + 2, B + 2, 15);
+  Frame(want, X - 1, Y - 1, R + 2, B + 2, 0);
   EXPECT_EQ(Card().Vga, want);
 }
 

@@ -23,10 +23,13 @@ protected:
     bar(0, 0, 639, 479);
     return Card().Vga;
   }
+public:
   // Paints a horizontal or vertical run into an expected picture.
   static void Run(std::vector<uint8_t>& want, int x1, int y1, int x2, int y2, uint8_t color) {
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x) want[y * 640 + x] = color;
   }
+
+protected:
   HeadlessHost host;
 };

@@ -139,10 +139,27 @@ TEST(SdlSpeaker, HalfPeriodsFollowTheFrequency) {
   EXPECT_NEAR(signChanges, 2 * 400 * 7 / 8, 2);
 }
 
+// The tests draw without OpenGL: the GL drivers of the offscreen video driver keep a few
+// allocations to the end, which the leak checker of the sanitizer build would report.
+void SoftwareRendering() {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = scan;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
 // The window, on SDL's offscreen driver in the test runs.
 class Window : public testing::Test {
 protected:
   void SetUp() override {
+    SoftwareRendering();
     InstallCard(VideoCard());
     ResetKeyboard();
     ResetMouse(true);
@@ -153,14 +170,6 @@ protected:
     int33(r);
   }
   void TearDown() override { host.reset(); }
-  static void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = scan;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-  }
   static void Text(const char* utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -326,6 +335,7 @@ int QuitHook() {
 TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
   EXPECT_EXIT(
       {
+        SoftwareRendering();
         SdlHost host(1);
         ctrlbrk(QuitHook);
         SDL_Event e{};
@@ -339,14 +349,10 @@ TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
 TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
   EXPECT_EXIT(
       {
+        SoftwareRendering();
         SdlHost host(1);
         ctrlbrk(QuitHook);
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.scancode = SDL_SCANCODE_C;
-        e.key.keysym.sym = SDLK_c;
-        e.key.keysym.mod = KMOD_LCTRL;
-        SDL_PushEvent(&e);
+        Key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
         kbhit();
       },
       testing::ExitedWithCode(3), "break hook");
