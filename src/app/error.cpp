@@ -66,12 +66,11 @@ struct Texts {
     Convert(Heading, HeadingSource);
     Convert(Stopped, StoppedSource);
     Convert(Unknown, UnknownSource);
-    for (int c = 1; c < 256; ++c) {
+    for (int c = 0; c < 256; ++c) {
       const char byte = static_cast<char>(c);
       const std::string u = Cp866ToUtf8(std::string_view(&byte, 1));
       std::memcpy(Utf8[c], u.c_str(), u.size() + 1);
     }
-    Utf8[0][0] = 0;
   }
 
   static void Convert(char* to, const char* utf8) {

@@ -33,6 +33,13 @@ void ReportMedium(FILE* F, const Material& m, const SurfaceProperty& s, const Co
   fprintf(F, "  B    = %g\n", c.B);
 }
 
+// Whether everything written to F has reached its file, and the file is still in its
+// folder: a full disk or a folder removed meanwhile leave a picture that is not whole.
+bool Written(FILE* F) {
+  struct stat st;
+  return fflush(F) == 0 && !ferror(F) && fstat(fileno(F), &st) == 0 && st.st_nlink > 0;
+}
+
 }  // namespace
 
 void Application::Show(Scene& S) {
@@ -77,9 +84,9 @@ void Application::Show(Scene& S) {
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
   // A picture or report that did not reach the disk whole is not finished.
-  const bool reportWritten = !ferror(F);
+  if (!Written(TGA.F)) error(18, TgaName);
+  const bool reportWritten = Written(F);
   if (fclose(F) != 0 || !reportWritten) error(18, FN);
-  if (fflush(TGA.F) != 0 || ferror(TGA.F)) error(18, TgaName);
 
   if (fComplete) {
     const int16_t next = PictN == 9999 ? 0 : PictN + 1;

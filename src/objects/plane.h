@@ -2,6 +2,8 @@
 // The infinite plane n.X + p = 0: the base of the bounded flat primitives.
 #include "objects/object.h"
 
+// A degenerate plane (a zero normal, collinear points) gets a normal that is not a number and
+// is never hit.
 class Plane : public virtual Object {
 public:
   Vector n;      // unit normal

@@ -10,21 +10,15 @@
 // root tried; t only the accepted one.
 inline signed char BandHit(const Ray& ray, double A, double B, double C, double Y0, double H1,
                            double H2, double& t, Point& P) {
-  double t1, t2;
-  signed char i = SquareEq(A, B, C, t1, t2);
-  if (i == 0) return 0;
-  P = ray.P + t1 * ray.Dir;
-  P.Y = P.Y + Y0;
-  if (t1 > 0.001 && H1 < P.Y && P.Y < H2) {
-    t = t1;
-    return 1;
-  }
-  if (i == 1) return 0;
-  P = ray.P + t2 * ray.Dir;
-  P.Y = P.Y + Y0;
-  if (t2 > 0.001 && H1 < P.Y && P.Y < H2) {
-    t = t2;
-    return 1;
+  double roots[2];
+  const signed char i = SquareEq(A, B, C, roots[0], roots[1]);
+  for (int k = 0; k < i; ++k) {
+    P = ray.P + roots[k] * ray.Dir;
+    P.Y = P.Y + Y0;
+    if (roots[k] > 0.001 && H1 < P.Y && P.Y < H2) {
+      t = roots[k];
+      return 1;
+    }
   }
   return 0;
 }

@@ -9,19 +9,15 @@ signed char Sphere::Intersect(const Ray& ray, double& t, Point& P) const {
   double A = sqr(D.X) + sqr(D.Y) + sqr(D.Z);
   double B = 2 * (Q & D);
   double Cq = sqr(Q.X) + sqr(Q.Y) + sqr(Q.Z) - RR;
-  double t1, t2;
-  signed char i = SquareEq(A, B, Cq, t1, t2);
-  if (i == 0) return 0;
-  P = O + t1 * D;
-  if (t1 > 0.001) {
-    t = t1;
-    return 1;
-  }
-  if (i == 1) return 0;
-  P = O + t2 * D;
-  if (t2 > 0.001) {
-    t = t2;
-    return 1;
+  double roots[2];
+  const signed char i = SquareEq(A, B, Cq, roots[0], roots[1]);
+  // The nearer root first; from inside the sphere only the farther one lies ahead.
+  for (int k = 0; k < i; ++k) {
+    P = O + roots[k] * D;
+    if (roots[k] > 0.001) {
+      t = roots[k];
+      return 1;
+    }
   }
   return 0;
 }

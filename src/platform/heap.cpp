@@ -1,5 +1,5 @@
 // The guarded heap: each block is [header | front guard | data | back guard], taken from
-// malloc, and all live blocks form a doubly linked list that heapcheck walks.
+// malloc, and a table of all live blocks lets heapcheck go through them.
 #include "platform/heap.h"
 
 #include <unistd.h>
@@ -26,39 +26,44 @@ constexpr uint64_t BackWord = 0x8796A5B4C3D2E1F0u;
 constexpr uint64_t FreedWord = 0xDEADBEEFDEADBEEFu;
 
 struct Header {
-  Header* Prev;
-  Header* Next;
+  std::size_t Index;  // where the block stands in the table of live blocks
   std::size_t Size;   // bytes asked for
   void* Raw;          // what malloc returned
-  uint64_t Front[2];  // right before the data
+  uint64_t Front[3];  // right before the data
 };
 static_assert(sizeof(Header) % alignof(std::max_align_t) == 0);
 constexpr std::size_t BackSize = 2 * sizeof(uint64_t);
 
+// The live blocks, in a table of their own (grown with realloc, outside this heap) rather
+// than a list through the blocks: a check then reads the blocks independently of each other
+// instead of following one link after the other.
 std::mutex lock;
-Header* first = nullptr;
+Header** table = nullptr;
+std::size_t count = 0, capacity = 0;
 std::size_t inUse = 0;
 std::size_t limit = HeapUnlimited;
-bool damaged = false;  // a damaged block was freed or seen
+bool damaged = false;  // a damaged block was freed, or freeing met a block that is not live
 
 void* Data(Header* h) { return h + 1; }
 Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
 unsigned char* Back(Header* h) { return static_cast<unsigned char*>(Data(h)) + h->Size; }
 
 void WriteGuards(Header* h) {
-  h->Front[0] = h->Front[1] = FrontWord;
+  h->Front[0] = h->Front[1] = h->Front[2] = FrontWord;
   const uint64_t back[2] = {BackWord, BackWord};
   std::memcpy(Back(h), back, BackSize);
 }
 
-bool FrontIntact(const Header* h) { return h->Front[0] == FrontWord && h->Front[1] == FrontWord; }
-
-bool Intact(Header* h) {
-  if (!FrontIntact(h)) return false;
+// Whether the block at table[i] is whole: its front guard first, since a damaged front
+// guard may mean a damaged size.
+bool Intact(std::size_t i) {
+  Header* h = table[i];
+  if (h->Front[0] != FrontWord || h->Front[1] != FrontWord || h->Front[2] != FrontWord ||
+      h->Index != i)
+    return false;
   uint64_t back[2];
   std::memcpy(back, Back(h), BackSize);
-  return back[0] == BackWord && back[1] == BackWord &&
-         (h->Next == nullptr || h->Next->Prev == h);
+  return back[0] == BackWord && back[1] == BackWord;
 }
 
 // A new block, or null when the limit or the system refuses it.
@@ -66,6 +71,13 @@ void* TryAllocate(std::size_t size, std::size_t align) {
   std::lock_guard<std::mutex> hold(lock);
   const std::size_t lead = (sizeof(Header) + align - 1) / align * align;
   if (inUse > limit || size > limit - inUse || size > SIZE_MAX - lead - BackSize) return nullptr;
+  if (count == capacity) {
+    const std::size_t more = capacity ? 2 * capacity : 256;
+    void* grown = std::realloc(table, more * sizeof(Header*));
+    if (grown == nullptr) return nullptr;
+    table = static_cast<Header**>(grown);
+    capacity = more;
+  }
   void* raw = nullptr;
   if (align <= alignof(std::max_align_t))
     raw = std::malloc(lead + size + BackSize);
@@ -73,13 +85,11 @@ void* TryAllocate(std::size_t size, std::size_t align) {
     raw = nullptr;
   if (raw == nullptr) return nullptr;
   Header* h = HeaderOf(static_cast<unsigned char*>(raw) + lead);
-  h->Prev = nullptr;
-  h->Next = first;
+  h->Index = count;
   h->Size = size;
   h->Raw = raw;
   WriteGuards(h);
-  if (first) first->Prev = h;
-  first = h;
+  table[count++] = h;
   inUse += size;
   return Data(h);
 }
@@ -107,18 +117,16 @@ void Free(void* p) noexcept {
   if (p == nullptr) return;
   std::lock_guard<std::mutex> hold(lock);
   Header* h = HeaderOf(p);
-  // The links of a block whose front guard is damaged cannot be trusted: it stays where it
-  // is, and the next check reports it.
-  if (!FrontIntact(h)) {
+  const std::size_t i = h->Index;
+  // A block that is not in the table (freed before, or its header overwritten) is left
+  // alone; the next check reports it.
+  if (i >= count || table[i] != h) {
     damaged = true;
     return;
   }
-  if (!Intact(h)) damaged = true;
-  if (h->Prev)
-    h->Prev->Next = h->Next;
-  else
-    first = h->Next;
-  if (h->Next) h->Next->Prev = h->Prev;
+  if (!Intact(i)) damaged = true;
+  table[i] = table[--count];
+  table[i]->Index = i;
   inUse -= h->Size;
   h->Front[0] = FreedWord;
   std::free(h->Raw);
@@ -134,22 +142,20 @@ int heapcheck() {
   if (!checks) return HEAP_OK;
   std::lock_guard<std::mutex> hold(lock);
   if (damaged) return HEAP_CORRUPT;
-  if (first == nullptr) return HEAP_EMPTY;
-  if (first->Prev != nullptr) return HEAP_CORRUPT;
-  // The front guard is tested before a block's link is followed.
-  for (Header* h = first; h; h = h->Next)
-    if (!Intact(h)) return HEAP_CORRUPT;
+  if (count == 0) return HEAP_EMPTY;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!Intact(i)) return HEAP_CORRUPT;
   return HEAP_OK;
 }
 
 int heapwalk(heapinfo* hi) {
   std::lock_guard<std::mutex> hold(lock);
-  if (first == nullptr) return HEAP_EMPTY;
-  Header* h = hi->ptr == nullptr ? first : HeaderOf(hi->ptr)->Next;
-  if (h == nullptr) return HEAP_END;
-  if (!Intact(h)) return HEAP_CORRUPT;
-  hi->ptr = Data(h);
-  hi->size = h->Size;
+  if (count == 0) return HEAP_EMPTY;
+  const std::size_t i = hi->ptr == nullptr ? 0 : HeaderOf(hi->ptr)->Index + 1;
+  if (i >= count) return HEAP_END;
+  if (!Intact(i)) return HEAP_CORRUPT;
+  hi->ptr = Data(table[i]);
+  hi->size = table[i]->Size;
   hi->in_use = 1;
   return HEAP_OK;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,9 +21,9 @@ protected:
 
   void SetUp() override {
     Old = std::filesystem::current_path();
-    Folder = std::filesystem::temp_directory_path() /
-             ("bokal_app_" + std::to_string(getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests
+    Folder = std::filesystem::temp_directory_path() / ("bokal_app_" + std::to_string(getpid()) + "_" + name);
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     std::filesystem::current_path(Folder);

@@ -144,6 +144,28 @@ TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
   EXPECT_EQ(Card().Mode, 0x12) << "back in the desktop's mode";
 }
 
+// Takes the picture folder away while the first row is being rendered.
+class FolderRemover : public HeadlessHost {
+public:
+  void Pump(bool idle) override {
+    std::filesystem::remove_all("PICT");
+    HeadlessHost::Pump(idle);
+  }
+};
+
+TEST_F(RenderTest, FolderRemovedDuringTheRenderingIsError18) {
+  Application A;
+  A.VESAMode = 0x112;
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        FolderRemover remover;
+        RenderDisc(A);
+      },
+      testing::ExitedWithCode(18), "Не могу создать файл 'PICT/pict0000.tga'");
+  EXPECT_FALSE(std::filesystem::exists(CounterFile));
+}
+
 struct Unwritable {
   const char* What;   // the file that is made unwritable
   bool Directory;     // a folder in its place, else a link to a full disk

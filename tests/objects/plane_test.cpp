@@ -78,4 +78,15 @@ TEST(Plane, HitFromEitherSideKeepsTheNormal) {
   EXPECT_EQ(pl.Normal(P) == Vector(0, 0, 1), 1);
 }
 
+TEST(Plane, DegeneratePlaneIsNeverHit) {
+  const Plane planes[] = {Plane(0, 0, 0, 1), Plane(Point(0, 0, 0), Point(1, 1, 1), Point(2, 2, 2)),
+                          Plane(Point(1, 2, 3), Vector(0, 0, 0))};
+  for (const Plane& pl : planes) {
+    double d = 0;
+    Point P;
+    for (const Vector& dir : {Vector(0, 0, 1), Vector(1, 0, 0), Vector(0, -1, 0)})
+      EXPECT_EQ(pl.Intersect(Ray(Point(5, 5, -5), dir), d, P), 0);
+  }
+}
+
 }  // namespace

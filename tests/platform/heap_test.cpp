@@ -30,16 +30,17 @@ T* Keep(T* p) {
   return p;
 }
 
-// Writes a byte where the program must not write: `offset` from the start of a block.
-void Poke(void* block, std::ptrdiff_t offset, unsigned char value) {
-  volatile std::ptrdiff_t at = offset;
-  static_cast<unsigned char*>(block)[at] = value;
+// A byte `offset` from the start of a block, where the program must not reach. The address
+// is hidden from the optimizer, which would otherwise take the test's stray reads for
+// uninitialised data and its stray writes before a delete for dead stores.
+unsigned char* Near(void* block, std::ptrdiff_t offset) {
+  unsigned char* p = static_cast<unsigned char*>(block) + offset;
+  asm volatile("" : "+r"(p) : : "memory");
+  return p;
 }
 
-unsigned char Peek(void* block, std::ptrdiff_t offset) {
-  volatile std::ptrdiff_t at = offset;
-  return static_cast<unsigned char*>(block)[at];
-}
+void Poke(void* block, std::ptrdiff_t offset, unsigned char value) { *Near(block, offset) = value; }
+unsigned char Peek(void* block, std::ptrdiff_t offset) { return *Near(block, offset); }
 
 TEST(HeapAnyBuild, LiveHeapIsCorrectAndHasRoom) {
   char* block = Keep(new char[16]);

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "objects/circle.h"
+#include "objects/cone.h"
+#include "objects/paraboloid.h"
+#include "objects/rectangle.h"
+#include "objects/ring.h"
+#include "objects/cylinder.h"
+#include "platform/heap.h"
 #include "objects/sphere.h"
 #include "trace/optics.h"
 #include "trace/scene.h"
@@ -68,6 +74,14 @@ protected:
     Circle* made = disc.get();
     objects.push_back(std::move(disc));
     return made;
+  }
+  // Four spheres about the origin, of radii 10 to 40, each between media 0 and m2.
+  void Nest(Scene& S, signed char m2, SurfaceProperty sp) {
+    for (double r : {10, 20, 30, 40}) {
+      objects.push_back(std::make_unique<Sphere>(Point(0, 0, 0), r));
+      objects.back()->Eigenschaft(Color(0.01, 0.02, 0.04), 0, m2, sp);
+      S << objects.back().get();
+    }
   }
   Color TraceZ(Scene& S) const { return S.Trace(Ray(Point(0, 0, 0), Vector(0, 0, 1))); }
 
@@ -213,13 +227,67 @@ INSTANTIATE_TEST_SUITE_P(Tracing, Shadow, testing::Values(0.0, 0.1, 0.3));
 // shaded records: 15, the four at level 3 with black children.
 TEST_F(Tracing, EveryRayHitsAndFifteenRecordsAreShaded) {
   Scene S;
-  std::vector<std::unique_ptr<Sphere>> spheres;
-  for (double r : {10, 20, 30, 40}) {
-    spheres.push_back(std::make_unique<Sphere>(Point(0, 0, 0), r));
-    spheres.back()->Eigenschaft(Color(0.01, 0.02, 0.04), 0, 0, SurfaceProperty(1, 0, 1, 1, 1));
-    S << spheres.back().get();
-  }
+  Nest(S, 0, SurfaceProperty(1, 0, 1, 1, 1));
   ExpectColor(S.Trace(Ray(Point(0, 0, 0), Vector(1, 0, 0))), 0.15, 0.30, 0.60);
+}
+
+// Runs f with `room` more bytes allowed on the heap; whether an allocation was refused.
+template <class F>
+bool Refused(std::size_t room, F f) {
+  SetHeapLimit(HeapInUse() + room);
+  bool refused = false;
+  try {
+    f();
+  } catch (const std::bad_alloc&) {
+    refused = true;
+  }
+  SetHeapLimit(HeapUnlimited);
+  return refused;
+}
+
+// With room for the four stack records and nothing more, the deepest ray tree is traced: a
+// trace allocates nothing but its records.
+TEST_F(Tracing, OnlyTheStackRecordsAreAllocated) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  Scene S;
+  Nest(S, 2, SurfaceProperty(1, 0.5, 1, 1, 1));
+  PointLight L(Point(5, 5, 5), Color(1, 1, 1));
+  S << &L;
+  Color c;
+  EXPECT_FALSE(Refused(4 * sizeof(StackItem),
+                       [&] { c = S.Trace(Ray(Point(0, 0, 0), Normalize(Vector(1, 0.2, 0.1)))); }));
+  EXPECT_GT(c.R, 0);
+}
+
+TEST(Primitives, IntersectAndNormalAllocateNothing) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  const Plane plane(0, 1, 0, -10);
+  const Circle circle(Point(0, 10, 0), Vector(0, 1, 0), 40);
+  const Ring ring(Point(0, 10, 0), Vector(0, 1, 0), 1, 40);
+  const Rectangle facet(Point(40, 0, 0), Point(0, 0, 40), Point(60, 150, 0), Point(0, 150, 60));
+  const Sphere sphere(Point(0, 75, 0), 40);
+  const Cylinder cylinder(40, 0, 150);
+  const Cone cone(150, 60, 0, 40);
+  const Paraboloid paraboloid(0, 0, 150, 60);
+  const Object* all[] = {&plane, &circle, &ring, &facet, &sphere, &cylinder, &cone, &paraboloid};
+  const Ray rays[] = {Ray(Point(3, 300, 2), Vector(0.01, -1, 0.02)),
+                      Ray(Point(-100, 75, 3), Vector(1, 0.01, 0.02))};
+  int hits = 0;
+  double lengths = 0;
+  EXPECT_FALSE(Refused(0, [&] {
+    for (const Object* o : all) {
+      for (const Ray& r : rays) {
+        double d;
+        Point P;
+        if (o->Intersect(r, d, P)) {
+          ++hits;
+          lengths += !o->Normal(P);
+        }
+      }
+    }
+  }));
+  EXPECT_GE(hits, 8);
+  EXPECT_NEAR(lengths, hits, 1e-12);
 }
 
 TEST_F(Tracing, ColourIsClipped) {
