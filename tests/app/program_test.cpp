@@ -135,6 +135,9 @@ struct ExitPath {
 class ExitTest : public DesktopTest, public testing::WithParamInterface<ExitPath> {};
 
 TEST_P(ExitTest, EndsWithACleanShutdown) {
+  // A first run lets the emulated BIOS make what it keeps for good (its strings).
+  Desk.Key(27);
+  EXPECT_EQ(RunProgram(), 0);
   GetParam().Script(Desk);
   // What lives before the program starts, and must live again after it ended.
   const size_t before = HeapInUse();
