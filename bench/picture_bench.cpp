@@ -26,7 +26,7 @@ Vessel Make(int vessel) {
 void BM_Picture(benchmark::State& state) {
   HeadlessHost host;  // no key ever comes, and nothing waits for one
   InstallCard(VideoCard());
-  Application A;
+  Application A{WithoutDesktop()};
   Vessel v = Make(int(state.range(0)));
   Scene S;
   for (Object* f : v.Facets) S << f;

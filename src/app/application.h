@@ -2,7 +2,9 @@
 // The interactive program's state: the scene type and its facets, the optional windows'
 // flags, the picture counter, the rendering mode, the camera angle and the light.
 #include <cstdint>
+#include <string>
 
+#include "desktop/event.h"
 #include "desktop/keys.h"
 #include "desktop/windows.h"
 #include "math/color.h"
@@ -10,6 +12,10 @@
 #include "trace/light.h"
 
 class Scene;
+
+// Selects the constructor that sets the start values alone, without the checks of the
+// machine and without the desktop: for renderings without windows.
+struct WithoutDesktop {};
 
 class Application {
 public:
@@ -24,9 +30,26 @@ public:
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
   TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene
+  std::string DataFolder;    // where wins.dat and its icon files lie
 
-  // The start values; the picture counter comes from its file.
+  // The start-up: the mouse, the picture counter, the video card's checks and the choice of
+  // the rendering mode, the graphics desktop, the window manager and the hot keys. A check
+  // that fails ends the program with its error.
   Application();
+  // The start values; the picture counter comes from its file.
+  explicit Application(WithoutDesktop);
+  // Releases the desktop, if it was started.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The event loop over keyboard and mouse, from window 1 until the program is to end.
+  void Run();
+  // Releases the windows, the icon pictures, the mouse pointer and the graphics screen, and
+  // checks the heap.
+  void Done();
+  // Acts on an event of kind 7: its command number says what to do.
+  void ExecuteCommand(TEvent& Event);
 
   // Build, render and delete one vessel: conical tumbler, wine glass, cocktail glass,
   // faceted tumbler.
@@ -40,4 +63,19 @@ public:
   void Show(Scene& S);
   void SetWaterColor(Color C);
   void SetGlassColor(Color C);
+
+private:
+  // Loads window n from the description file, standing in the data folder so that the
+  // icon files are found beside the file.
+  void ReadWindow(int n);
+  // Opens optional window n unless its flag `fw` says it is open; closes it.
+  void OpenWindow(int n, signed char& fw);
+  void CloseWindow(int n, signed char& fw);
+  // The text typed for a parameter command: that of the edit line that sent it, else the
+  // text edited last; null when nothing was edited.
+  const char* EnteredText(uint16_t command) const;
 };
+
+// Draws the free memory of the heap at the top left of the screen; a damaged heap is
+// error 1.
+void NearHeapSize();

@@ -1,6 +1,8 @@
 // Fatal errors: the numbered message on the text screen and, in UTF-8, on standard output.
 #include "app/error.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "platform/bios.h"
 #include "platform/codepage.h"
 #include "platform/heap.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 
@@ -133,13 +136,38 @@ Screen Open(bool& nested) {
   return Screen(!nested);
 }
 
+// The status of the error on the screen, for the break key while its key is awaited.
+int stopping = 0;
+
+int StopOnBreak() { std::exit(stopping); }
+
+// Waits for one key. In a window the message is also on the terminal that started the
+// program, so a key typed there counts too (unless the program runs in the terminal's
+// background, where reading it would stop the program). Closing the window meanwhile ends
+// the program with the error's status, not as the break key otherwise does.
+void WaitForKey(int status) {
+  stopping = status;
+  ctrlbrk(StopOnBreak);
+  Host& window = CurrentHost();
+  if (window.HasWindow() && isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    InstallHost(nullptr);
+    Host& terminal = CurrentHost();
+    InstallHost(&window);
+    while (KeysWaiting() == 0) {
+      window.Pump(true);
+      terminal.Pump(false);
+    }
+  }
+  getch();
+}
+
 [[noreturn]] void Stop(Screen& s, bool nested, int status) {
   s.Put("\n\n");
   s.Put(texts.Stopped);
   s.Put('\n');
   s.Flush();
   std::fflush(stdout);
-  if (!nested && KeyCanCome()) getch();
+  if (!nested && KeyCanCome()) WaitForKey(status);
   std::exit(status);
 }
 

@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
   else
     host = std::make_unique<HeadlessHost>();
 
-  Application App;
+  Application App{WithoutDesktop()};
   if (options.Mode) {
     App.VESAMode = int16_t(options.Mode);
   } else {

@@ -30,34 +30,37 @@ std::string UpperCase(std::string s) {
 }
 
 // Opens a picture file named the DOS way: '\' separates folders and letter case does not
-// matter. The name as written comes first; otherwise each part of the path is looked up
-// in its folder without regard to case.
+// matter. The name as written comes first; otherwise each part of the path is looked up in
+// its folder without regard to case. Only a regular file is a picture file.
 FILE* OpenPicture(const char* Fn) {
+  namespace fs = std::filesystem;
   std::string name = Fn;
   if (name.empty()) return nullptr;
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  if (FILE* f = std::fopen(name.c_str(), "rb")) return f;
-  namespace fs = std::filesystem;
-  fs::path found = name.front() == '/' ? fs::path("/") : fs::path(".");
-  for (const fs::path& part : fs::path(name).relative_path()) {
-    if (part == "." || part == "..") {
-      found /= part;
-      continue;
-    }
-    std::string wanted = UpperCase(part.string());
-    std::error_code ec;
-    bool matched = false;
-    for (const fs::directory_entry& e : fs::directory_iterator(found, ec)) {
-      if (UpperCase(e.path().filename().string()) == wanted) {
-        found /= e.path().filename();
-        matched = true;
-        break;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  fs::path path = name;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    fs::path found = path.is_absolute() ? path.root_path() : fs::path(".");
+    for (const fs::path& part : path.relative_path()) {
+      if (part == "." || part == "..") {
+        found /= part;
+        continue;
       }
+      const std::string wanted = UpperCase(part.string());
+      fs::path match;
+      for (const fs::directory_entry& e : fs::directory_iterator(found, ec)) {
+        if (UpperCase(e.path().filename().string()) == wanted) {
+          match = e.path().filename();
+          break;
+        }
+      }
+      if (match.empty()) return nullptr;
+      found /= match;
     }
-    if (!matched) return nullptr;
+    path = found;
   }
-  return std::fopen(found.c_str(), "rb");
+  if (!fs::is_regular_file(path, ec)) return nullptr;
+  return std::fopen(path.c_str(), "rb");
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ public:
   unsigned Size = 0;         // bytes in Image
   AI_Item* Next = nullptr;
 
-  AI_Item() = default;
   // Copies `name`; takes over `image` of `size` bytes. Count 1.
   AI_Item(const char* name, char* image, unsigned size);
   ~AI_Item();

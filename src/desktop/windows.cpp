@@ -6,13 +6,20 @@
 #include <string>
 
 #include "app/error.h"
-#include "desktop/upcase.h"
 #include "desktop/mouse.h"
+#include "desktop/upcase.h"
 #include "desktop/words.h"
 #include "platform/graphics.h"
 
 int Window_Move_Color = 2;
 int fSpeed = 0;
+
+namespace {
+
+// A line of wins.dat holds one character less, its line end not counted.
+constexpr unsigned MaxLine = 80;
+
+}  // namespace
 
 signed char FReadStr(FILE* F, char* str, unsigned max_len) {
   unsigned n = 0;

@@ -13,9 +13,6 @@ extern int Window_Move_Color;
 // 1: the window itself moves and the desktop is redrawn at every step.
 extern int fSpeed;
 
-// The longest line of wins.dat, line end not counted, is one less.
-constexpr unsigned MaxLine = 80;
-
 // Reads one line into `str` without its line end (LF or CR LF). Returns 0, or 1 when
 // `max_len` characters came without a line end.
 signed char FReadStr(FILE* F, char* str, unsigned max_len);

@@ -23,7 +23,6 @@ public:
   } Info{};                        // the content chosen by Type, owned
   WItem* Next = nullptr;           // next item of the same list or ring
 
-  WItem() = default;
   // The item described by `str`, the rest of a line of the window description file after
   // its command word; `dP` is the window's position.
   WItem(WItemType type, char* str, PointXY dP);

@@ -49,7 +49,7 @@ TEST_F(CounterTest, FailedWriteLeavesTheOldFile) {
 TEST_F(CounterTest, ApplicationStartsWithTheStoredCounterAndTheStartValues) {
   std::filesystem::create_directory("PICT");
   WriteBytes(CounterFile, {0x10, 0x00});
-  Application A;
+  Application A{WithoutDesktop()};
   EXPECT_EQ(A.PictN, 16);
   EXPECT_EQ(A.Type, 3);
   for (signed char f : {A.fw2, A.fw3, A.fw4, A.fw5, A.fw6, A.fw7}) EXPECT_EQ(f, 1);

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -205,6 +208,60 @@ TEST(MemoryDeathTest, FailedAllocationUnderTheLimitIsError4) {
       },
       testing::ExitedWithCode(4),
       testing::Eq(Expected({"Ошибка #4 !", "", "Нет памяти (Out of memory)", "", Stopped})));
+}
+
+// A window that never delivers a key by itself; its close button is the break key.
+class QuietWindow : public Host {
+public:
+  explicit QuietWindow(bool closed) : Closed(closed) {}
+  void Pump(bool) override {
+    if (Closed && ++Pumps == 3) BreakKey();
+  }
+  bool HasWindow() const override { return true; }
+  bool KeyCanCome() const override { return true; }
+  const char* ScreenError() const override { return nullptr; }
+
+private:
+  bool Closed;
+  int Pumps = 0;
+};
+
+TEST(ErrorDeathTest, ClosingTheWindowEndsWithTheErrorsStatus) {
+  EXPECT_EXIT(
+      {
+        Prepare();
+        ctrlbrk([] { return 0; });  // the program's own hook, which the error screen replaces
+        static QuietWindow window(true);
+        InstallHost(&window);
+        error(3, "wins.dat");
+      },
+      testing::ExitedWithCode(3),
+      testing::Eq(Expected({"Ошибка #3 !", "", "Файл 'wins.dat' не найден", "", Stopped})));
+}
+
+// In a window, a key typed on the terminal that started the program counts as well.
+TEST(ErrorDeathTest, KeyFromTheTerminalEndsTheWaitInAWindow) {
+  EXPECT_EXIT(
+      {
+        Prepare();
+        alarm(20);  // a wait that misses the key fails instead of hanging
+        // A terminal of its own, with this process in its foreground and a key typed on it.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::_Exit(100);
+        setsid();
+        const int slave = open(ptsname(master), O_RDWR);
+        if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) std::_Exit(101);
+        termios raw;
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);  // the key goes through without a line end
+        tcsetattr(slave, TCSANOW, &raw);
+        dup2(slave, STDIN_FILENO);
+        if (write(master, "x", 1) != 1) std::_Exit(102);
+        static QuietWindow window(false);
+        InstallHost(&window);
+        error(5, nullptr);
+      },
+      testing::ExitedWithCode(5), testing::Eq(Expected({"Ошибка #5 !", "", "Стек пуст", "", Stopped})));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST_F(ParametersTest, CameraAngleOutside0To90Becomes10Degrees) {
   const Case cases[] = {{"45", M_PI / 4}, {"90", M_PI / 2}, {"0", 0},     {"91", 10 * M_PI / 180},
                         {"-5", 10 * M_PI / 180}, {"", 0},   {"nan", 10 * M_PI / 180}, {"30abc", M_PI / 6}};
   for (const Case& c : cases) {
-    Application A;
+    Application A{WithoutDesktop()};
     ASSERT_EQ(SetParameter(A, 61, atof(c.Text)), 1);
     EXPECT_DOUBLE_EQ(A.Alfa, c.Radians) << '"' << c.Text << '"';
   }
@@ -32,7 +32,7 @@ TEST_F(ParametersTest, LightNearTheAxisIsPushedOut) {
                         {73, 0, -100},  {73, 99.9, -100}, {73, 100, 100},   {73, -120, -120},
                         {72, 0, 0},     {72, -3, -3}};
   for (const Case& c : cases) {
-    Application A;
+    Application A{WithoutDesktop()};
     ASSERT_EQ(SetParameter(A, c.Command, c.x), 1);
     const double got = c.Command == 71 ? A.L.C.X : c.Command == 72 ? A.L.C.Y : A.L.C.Z;
     EXPECT_EQ(got, c.Expected) << c.Command << " with " << c.x;
@@ -40,7 +40,7 @@ TEST_F(ParametersTest, LightNearTheAxisIsPushedOut) {
 }
 
 TEST_F(ParametersTest, IntensityGoesToAllThreeComponents) {
-  Application A;
+  Application A{WithoutDesktop()};
   SetParameter(A, 74, 0.5);
   EXPECT_TRUE(A.L.I == Color(0.5, 0.5, 0.5));
 }
@@ -52,14 +52,14 @@ TEST_F(ParametersTest, FacetsAreTruncatedAndKeptIn8Bits) {
   };
   const Case cases[] = {{7.9, 7}, {300, 44}, {-1.5, -1}, {200, -56}, {1e30, 0}, {NAN, 0}};
   for (const Case& c : cases) {
-    Application A;
+    Application A{WithoutDesktop()};
     SetParameter(A, 15, c.x);
     EXPECT_EQ(A.grcount, c.Expected) << c.x;
   }
 }
 
 TEST_F(ParametersTest, GlassAndLiquidValuesInCommandOrder) {
-  Application A;
+  Application A{WithoutDesktop()};
   for (int i = 0; i < 10; ++i) {
     SetParameter(A, GlassCommands[i], 1 + i);
     SetParameter(A, LiquidCommands[i], 11 + i);
@@ -94,7 +94,7 @@ TEST_F(ParametersTest, LiquidPresets) {
       {4, SurfaceProperty(1, 0.2, 0.2, 0.2, 50), Material(1.33, 0.2), Color(1, 1, 1)},
   };
   for (const Case& c : cases) {
-    Application A;
+    Application A{WithoutDesktop()};
     m_Water = Material(9, 9);
     LiquidPreset(A, c.Preset);
     EXPECT_EQ(Surf_Water.Ka, c.S.Ka) << c.Preset;

@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   A.Type1();
   const std::vector<std::string> expected = {
@@ -52,7 +52,7 @@ TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
 }
 
 TEST_F(RenderTest, FirstPictureCreatesTheFolderAndCountsOn) {
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   EXPECT_EQ(A.PictN, 0);
   RenderDisc(A);
@@ -69,7 +69,7 @@ TEST_F(RenderTest, FirstPictureCreatesTheFolderAndCountsOn) {
 TEST_F(RenderTest, CounterWrapsFrom9999To0) {
   std::filesystem::create_directory("PICT");
   WriteBytes("PICT/pict_num.dat", {0x0F, 0x27});
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   ASSERT_EQ(A.PictN, 9999);
   RenderDisc(A);
@@ -81,7 +81,7 @@ TEST_F(RenderTest, CounterWrapsFrom9999To0) {
 }
 
 TEST_F(RenderTest, BrokenOffPictureKeepsTheCounterAndReadsTheKey) {
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   Host.Key('x');  // comes at the key test after the first row
   RenderDisc(A);
@@ -99,7 +99,7 @@ TEST_F(RenderTest, BrokenOffPictureKeepsTheCounterAndReadsTheKey) {
 }
 
 TEST_F(RenderTest, ExtendedKeyAtTheEndIsReadWhole) {
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   Host.WaitForGetch();
   Host.ExtendedKey(72);
@@ -110,7 +110,7 @@ TEST_F(RenderTest, ExtendedKeyAtTheEndIsReadWhole) {
 }
 
 TEST_F(RenderTest, SceneWithoutLightOrObjectsTouchesNoFile) {
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   Circle disc(Point(0, 75, 0), Vector(0, 0, 1), 30);
   Scene noLight;
@@ -127,7 +127,7 @@ TEST_F(RenderTest, SceneWithoutLightOrObjectsTouchesNoFile) {
 TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
   std::vector<std::vector<uint8_t>> pictures;
   for (int16_t mode : {0x110, 0x111, 0x112}) {
-    Application A;
+    Application A{WithoutDesktop()};
     A.VESAMode = mode;
     A.Type1();
     pictures.push_back(Bytes("PICT/pict" + std::string(mode == 0x110 ? "0000" : mode == 0x111 ? "0001" : "0002") + ".tga"));
@@ -154,7 +154,7 @@ public:
 };
 
 TEST_F(RenderTest, FolderRemovedDuringTheRenderingIsError18) {
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   EXPECT_EXIT(
       {
@@ -181,7 +181,7 @@ TEST_P(RenderFailure, IsError18AndTheCounterStays) {
     std::filesystem::create_directory(u.What);
   else
     std::filesystem::create_symlink("/dev/full", u.What);
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   EXPECT_EXIT(
       {

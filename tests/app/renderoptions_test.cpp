@@ -67,7 +67,7 @@ TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
                      "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "300"},
                     o, why))
       << why;
-  Application A;
+  Application A{WithoutDesktop()};
   ApplyRenderOptions(o, A);
   // The preset comes first, the liquid's own values after it.
   EXPECT_EQ(m_Water.Eta, 1.4);
@@ -87,7 +87,7 @@ TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
   for (int vessel : {1, 2, 3}) {
     RenderOptions o;
     o.Vessel = vessel;
-    Application A;
+    Application A{WithoutDesktop()};
     ApplyRenderOptions(o, A);
     EXPECT_EQ(A.Type, vessel);
     EXPECT_EQ(A.fgr, 0);

@@ -76,7 +76,7 @@ TEST_F(ScenesTest, TumblerWithTheStartValues) {
 }
 
 TEST_F(ScenesTest, TumblerCameraEye) {
-  Application A;
+  Application A{WithoutDesktop()};
   const Camera c = A.UserCamera(150, 150);
   EXPECT_NEAR(c.P.X, 0, 1e-12);
   EXPECT_NEAR(c.P.Y, 104.417, 1e-3);
@@ -164,7 +164,7 @@ std::pair<int, size_t> LiveBlocks() {
 
 TEST_F(ScenesTest, NoObjectIsLeftAllocatedAfterABuilder) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's heap cannot be walked";
-  Application A;
+  Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   // Each rendering is broken off after its first row: the objects are made and deleted all
   // the same. The first one also lets the keyboard buffer take its memory.

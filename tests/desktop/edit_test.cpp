@@ -98,21 +98,21 @@ TEST_F(EditTest, TypingAtTheRightEdgeScrollsTheNewCharacterToTheRightMargin) {
 }
 
 TEST_F(EditTest, BackspaceAtTheStartAndDeleteAtTheEndChangeNothing) {
-  TEdit edit("abc");
-  Keys("\b\r");
-  Click(edit, 0);
-  EXPECT_STREQ(edit.Text, "abc");
-  Extended(83);
-  Keys("\r");
-  Click(edit, 639);
-  EXPECT_STREQ(edit.Text, "abc");
-  Keys("\b\r");
-  Click(edit, 639);
-  EXPECT_STREQ(edit.Text, "ab");
-  Extended(83);
-  Keys("\r");
-  Click(edit, 0);
-  EXPECT_STREQ(edit.Text, "b");
+  struct {
+    bool Delete;  // else Backspace
+    int X;        // where the click puts the cursor
+    const char* Text;
+  } cases[] = {{false, 0, "abc"}, {true, 639, "abc"}, {false, 639, "ab"}, {true, 0, "bc"}};
+  for (const auto& c : cases) {
+    TEdit edit("abc");
+    if (c.Delete)
+      Extended(83);
+    else
+      Keys("\b");
+    Keys("\r");
+    Click(edit, c.X);
+    EXPECT_STREQ(edit.Text, c.Text) << "click at " << c.X;
+  }
 }
 
 TEST_F(EditTest, EscKeepsTheTextLikeEnter) {

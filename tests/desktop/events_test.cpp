@@ -91,6 +91,8 @@ struct Clicks {
   unsigned C;        // its command when it is one
 };
 
+void PrintTo(const Clicks& c, std::ostream* os) { *os << c.Name; }
+
 class ClicksTest : public EventsTest, public testing::WithParamInterface<Clicks> {};
 
 TEST_P(ClicksTest, GiveTheCommandOfTheItemReleasedOn) {

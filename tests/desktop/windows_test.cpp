@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -89,6 +90,8 @@ struct SectionCase {
   const char* Lines;   // the section of window 1
   const char* Window;  // what it gives
 };
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.Lines; }
 
 class SectionTest : public WindowsTest, public testing::WithParamInterface<SectionCase> {};
 
@@ -215,12 +218,15 @@ struct BadFile {
   const char* Message;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.Name; }
+
 class BadFileTest : public WindowsTest, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, EndsWithItsError) {
   const BadFile& c = GetParam();
   if (c.Content != "-") Write("wins.dat", c.Content);
   Write("BIG.IMG", std::string(MaxImageSize + 1, '\0'));
+  std::filesystem::create_directory("DIR.IMG");
   EXPECT_FATAL(
       {
         TWindows W;
@@ -252,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Empty", "", 1, 10, "Окно номер 1 не найдено"},
         BadFile{"MissingPicture", "[1]\nICON = 1, 0, 0, \"none.img\"\n", 1, 3,
                 "Файл 'NONE.IMG' не найден"},
+        BadFile{"PictureIsAFolder", "[1]\nICON = 1, 0, 0, \"dir.img\"\n", 1, 3,
+                "Файл 'DIR.IMG' не найден"},
         BadFile{"OversizedPicture", "[1]\nICON = 1, 0, 0, \"big.img\"\n", 1, 12,
                 "Превышен допустимый объём изображения в файле 'BIG.IMG'"}),
     [](const testing::TestParamInfo<BadFile>& info) { return info.param.Name; });

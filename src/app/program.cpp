@@ -1,0 +1,55 @@
+#include "app/program.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/application.h"
+#include "app/error.h"
+#include "desktop/mouse.h"
+#include "desktop/upcase.h"
+#include "desktop/windows.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+int XAsp = 0, YAsp = 0;
+
+int Program(int argc, char* argv[]) {
+  std::set_new_handler(MemoryHandler);
+  Application* App = new Application;
+  ctrlbrk(CtrlBreakHandler);
+  ScanSwitch(argc, argv);
+  App->Run();
+  delete App;
+  return 0;
+}
+
+void ScanSwitch(int argc, char* argv[]) {
+  for (int i = 0; i < argc; ++i) {
+    std::string word = argv[i];
+    if (i == 0) UpCase(word.data());
+    if (word.find('s') != std::string::npos) {
+      fSpeed = 1;
+      break;
+    }
+  }
+}
+
+void GrInit() {
+  int gdriver = VGA, gmode = VGAHI;
+  const int registered = registerbgidriver(&EGAVGA_driver);
+  if (registered < 0) error(2, grapherrormsg(registered));
+  initgraph(&gdriver, &gmode, "");
+  const int result = graphresult();
+  if (result != grOk) error(2, grapherrormsg(result));
+  getaspectratio(&XAsp, &YAsp);
+}
+
+void MemoryHandler() { error(4, nullptr); }
+
+int CtrlBreakHandler() {
+  HideMouse();
+  closegraph();
+  _Check("Done");
+  std::exit(0);
+}

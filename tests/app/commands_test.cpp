@@ -1,0 +1,205 @@
+// The commands on a started desktop: the windows they open and close, the values they set,
+// and the two diagnostic commands.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/application.h"
+#include "desktop.h"
+#include "desktop/edit.h"
+#include "objects/property.h"
+#include "platform/graphics.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+class CommandsTest : public DesktopTest {
+protected:
+  static void Send(Application& A, uint16_t command) {
+    TEvent e;
+    e.What = evCommand;
+    e.Info.C = command;
+    A.ExecuteCommand(e);
+  }
+  // The numbers of the windows on the desktop, from the bottom up.
+  static std::vector<int> Windows(const Application& A) {
+    std::vector<int> numbers;
+    for (TWindow* w = A.Wins->First; w; w = w->Next) numbers.push_back(w->Number);
+    return numbers;
+  }
+  static std::vector<int> Flags(const Application& A) {
+    return {A.fw2, A.fw3, A.fw4, A.fw5, A.fw6, A.fw7};
+  }
+};
+
+struct Sequence {
+  const char* Name;
+  std::vector<uint16_t> Commands;
+  std::vector<int> Windows;  // on the desktop afterwards, from the bottom up
+  std::vector<int> Flags;    // fw2 ... fw7
+  int Type = 3, fgr = 0;
+};
+
+class CommandSequence : public CommandsTest, public testing::WithParamInterface<Sequence> {};
+
+TEST_P(CommandSequence, OpensAndClosesTheWindowsAndSetsTheScene) {
+  const Sequence& s = GetParam();
+  Application A;
+  for (uint16_t c : s.Commands) Send(A, c);
+  EXPECT_EQ(Windows(A), s.Windows);
+  EXPECT_EQ(Flags(A), s.Flags);
+  EXPECT_EQ(A.Type, s.Type);
+  EXPECT_EQ(A.fgr, s.fgr);
+}
+
+const std::vector<int> Closed = {1, 1, 1, 1, 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandSequence,
+    testing::Values(
+        Sequence{"NextVessel", {11}, {}, Closed, 2},
+        Sequence{"VesselAfterNext", {11, 11}, {}, Closed, 1},
+        Sequence{"VesselsGoRound", {11, 11, 11}, {}, Closed, 3},
+        Sequence{"FacetedWall", {14}, {}, Closed, 3, 1},
+        Sequence{"FacetedWallOff", {14, 14}, {}, Closed, 3, 0},
+        Sequence{"Glass", {12}, {2}, {0, 1, 1, 1, 1, 1}},
+        Sequence{"GlassTwiceOpensOnce", {12, 12}, {2}, {0, 1, 1, 1, 1, 1}},
+        Sequence{"GlassClosed", {12, 20}, {}, Closed},
+        Sequence{"ClosingAClosedWindow", {20, 30}, {}, Closed},
+        Sequence{"About", {101, 40}, {}, Closed},
+        Sequence{"CameraAndLight", {18, 19}, {6, 7}, {1, 1, 1, 1, 0, 0}},
+        Sequence{"CameraAndLightClosed", {18, 19, 60, 70}, {}, Closed},
+        Sequence{"LiquidChoice", {13}, {5}, {1, 1, 1, 0, 1, 1}},
+        Sequence{"LiquidChoiceClosed", {13, 50}, {}, Closed},
+        Sequence{"OnToTheLiquidParameters", {13, 59}, {3}, {1, 0, 1, 1, 1, 1}},
+        Sequence{"NoChoiceBesideTheParameters", {13, 59, 13}, {3}, {1, 0, 1, 1, 1, 1}},
+        Sequence{"ParametersOpenOnce", {13, 59, 59}, {3}, {1, 0, 1, 1, 1, 1}},
+        Sequence{"PresetClosesTheChoice", {13, 53}, {}, Closed},
+        Sequence{"AllOpen", {12, 101, 18, 19, 13}, {2, 4, 6, 7, 5}, {0, 1, 0, 0, 0, 0}},
+        Sequence{"NumbersWithoutAMeaning", {0, 10, 41, 55, 62, 75, 100, 211, 65534}, {}, Closed}),
+    [](const testing::TestParamInfo<Sequence>& i) { return std::string(i.param.Name); });
+
+TEST_F(CommandsTest, ExitCommandTurnsIntoTheEndOfTheProgram) {
+  Application A;
+  TEvent e;
+  e.What = evCommand;
+  e.Info.C = 17;
+  A.ExecuteCommand(e);
+  EXPECT_EQ(e.Info.C, 65535);
+  e.What = evLeftUp;
+  e.Info.C = 12;
+  A.ExecuteCommand(e);
+  EXPECT_EQ(Windows(A), std::vector<int>{}) << "only commands are executed";
+}
+
+TEST_F(CommandsTest, PresetsReplaceTheWholeLiquid) {
+  struct Case {
+    uint16_t Command;
+    SurfaceProperty Surf;
+    Material M;
+    Color C;
+  };
+  const Case cases[] = {
+      {51, SurfaceProperty(0, 0, 0.5, 1, 10), Material(1.36, 0), Color(0, 0, 0)},
+      {52, SurfaceProperty(1, 0, 0.5, 1, 10), Material(1.36, 0), Color(1, 0, 0)},
+      {53, SurfaceProperty(1, 0, 0.5, 1, 10), Material(1.33, 0), Color(0, 1, 0)},
+      {54, SurfaceProperty(1, 0.2, 0.2, 0.2, 50), Material(1.33, 0.2), Color(1, 1, 1)},
+  };
+  Application A;
+  for (const Case& c : cases) {
+    Surf_Water = SurfaceProperty(9, 9, 9, 9, 9);
+    m_Water = Material(9, 9);
+    Color_Water = Color(9, 9, 9);
+    Send(A, 13);
+    Send(A, c.Command);
+    EXPECT_EQ(Windows(A), std::vector<int>{}) << c.Command;
+    EXPECT_EQ(A.fw5, 1);
+    const SurfaceProperty& s = Surf_Water;
+    EXPECT_TRUE(s.Ka == c.Surf.Ka && s.Kd == c.Surf.Kd && s.Ks == c.Surf.Ks && s.Kt == c.Surf.Kt &&
+                s.p == c.Surf.p)
+        << c.Command;
+    EXPECT_TRUE(m_Water.Eta == c.M.Eta && m_Water.Kabs == c.M.Kabs) << c.Command;
+    EXPECT_TRUE(Color_Water == c.C) << c.Command;
+  }
+}
+
+TEST_F(CommandsTest, ParameterCommandsTakeTheTextEditedLast) {
+  Application A;
+  char text[] = "1.7";
+  InputLine = text;
+  Send(A, 21);
+  EXPECT_EQ(m_Glass.Eta, 1.7);
+  char big[] = "300";
+  InputLine = big;
+  Send(A, 15);
+  EXPECT_EQ(A.grcount, 44) << "kept in 8 bits";
+  char angle[] = "91";
+  InputLine = angle;
+  Send(A, 61);
+  EXPECT_DOUBLE_EQ(A.Alfa, 10 * M_PI / 180);
+  InputLine = nullptr;
+  Send(A, 31);
+  EXPECT_EQ(m_Water.Eta, 1.33) << "nothing edited: nothing stored";
+}
+
+TEST_F(CommandsTest, WindowListGoesToStandardOutput) {
+  Application A;
+  Send(A, 12);
+  testing::internal::CaptureStdout();
+  Send(A, 65533);
+  Send(A, 18);
+  Send(A, 65533);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "N = 2, X = 216, Y = 8\nN = 6, X = 216, Y = 384\n");
+}
+
+TEST_F(CommandsTest, FreeMemoryIsDrawnInTheCorner) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's heap has no limit";
+  Application A;
+  SetHeapLimit(HeapInUse() + 123456789);
+  const unsigned long expected = coreleft();
+  Send(A, 65532);
+  const std::vector<uint8_t> drawn = Card().Vga;
+  SetHeapLimit(HeapUnlimited);
+  cleardevice();
+  setcolor(15);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  outtextxy(2, 2, std::to_string(expected).c_str());
+  EXPECT_EQ(expected, 123456789u);
+  EXPECT_TRUE(drawn == Card().Vga) << "the digits of " << expected << " in white at (2, 2)";
+}
+
+TEST_F(CommandsTest, FreeMemoryOnADamagedHeapIsError1) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        Application A;
+        char* volatile block = new char[8];
+        volatile int past = 8;
+        block[past] = 0;
+        Send(A, 65532);
+      },
+      testing::ExitedWithCode(1),
+      testing::Eq("Ошибка #1 !\n\nNearHeapSize: Обнаружены ошибочные блоки памяти\n\nПрограмма остановлена ...\n"));
+}
+
+TEST_F(CommandsTest, MemoryRunningOutIsError4) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        const PointXY glass = Item(1, 12);
+        Desk.MoveMouse(glass.X, glass.Y);
+        // Once the desktop stands, Enter asks for window 2 with no memory left for it.
+        Desk.AtEnd = [] {
+          PushKey(13);
+          SetHeapLimit(HeapInUse() + 64);
+        };
+        RunProgram();
+      },
+      testing::ExitedWithCode(4), testing::Eq("Ошибка #4 !\n\nНет памяти (Out of memory)\n\nПрограмма остановлена ...\n"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// bokal-icons FOLDER: renders the vessel icons of the desktop into FOLDER: VESSEL1.IMG to
+// VESSEL3.IMG (the tumbler, the wine glass, the cocktail glass) for the vessel choice, and
+// ROUND.IMG and FACETED.IMG (an empty check box and the tumbler with a round wall, a ticked
+// one and the tumbler with a faceted wall) for the faceted-wall switch. With --png, a PNG copy of each beside it, for a person to look at.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/application.h"
+#include "app/scenes.h"
+#include "icons.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/png.h"
+#include "png2img.h"
+
+namespace {
+
+bool Write(const std::string& folder, const std::string& name, const RgbPicture& p, bool png) {
+  const std::string path = folder + "/" + name;
+  std::ofstream(path + ".IMG", std::ios::binary) << IconFile(p.Width, p.Height, p.Pixels.data());
+  if (!std::ifstream(path + ".IMG")) {
+    std::fprintf(stderr, "bokal-icons: cannot write %s.IMG\n", path.c_str());
+    return false;
+  }
+  std::string why;
+  if (png && !WritePng(path + ".png", RgbImage{p.Width, p.Height, p.Pixels}, why)) {
+    std::fprintf(stderr, "bokal-icons: %s\n", why.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const bool png = argc == 3 && std::string(argv[2]) == "--png";
+  if (argc != 2 && !png) {
+    std::fprintf(stderr, "usage: bokal-icons FOLDER [--png]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  HeadlessHost host;
+  Application A{WithoutDesktop()};
+
+  // The vessel choice: all three at one scale, so that they keep their sizes.
+  constexpr int W = 56, H = 72;
+  constexpr double Scale = 3.4;
+  Vessel tumbler = Tumbler(), wine = WineGlass(), cocktail = CocktailGlass();
+  bool ok = Write(folder, "VESSEL1", Dither(RenderIcon(A, tumbler, W, H, Scale)), png) &&
+            Write(folder, "VESSEL2", Dither(RenderIcon(A, wine, W, H, Scale)), png) &&
+            Write(folder, "VESSEL3", Dither(RenderIcon(A, cocktail, W, H, Scale)), png);
+
+  // The wall switch: the tumbler larger and seen from higher up, so that the rim shows a
+  // circle or a polygon; its facets few enough to be told apart.
+  constexpr int w = 40, h = 48;
+  constexpr double scale = 4.4;
+  A.Alfa = 35 * M_PI / 180;
+  Vessel round = Tumbler(), faceted = FacetedTumbler(6);
+  ok = ok && Write(folder, "ROUND", WithCheckBox(Dither(RenderIcon(A, round, w, h, scale)), false), png) &&
+       Write(folder, "FACETED", WithCheckBox(Dither(RenderIcon(A, faceted, w, h, scale)), true), png);
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,94 @@
+#include "png2img.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "platform/screenimage.h"
+
+namespace {
+
+// The largest icon file: one image buffer of the graphics library.
+constexpr size_t MaxIconSize = 65535;
+
+size_t IconSize(size_t width, size_t height) { return 4 + (width + 1) / 2 * height; }
+
+}  // namespace
+
+int NearestColor(uint32_t rgb) {
+  auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    long distance = 0;
+    for (int shift : {16, 8, 0}) {
+      long d = channel(rgb, shift) - channel(Palette16[i], shift);
+      distance += d * d;
+    }
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+std::string IconFile(int width, int height, const uint8_t* rgb) {
+  std::string file(IconSize(width, height), '\0');
+  file[0] = static_cast<char>((width - 1) & 0xFF);
+  file[1] = static_cast<char>((width - 1) >> 8 & 0xFF);
+  file[2] = static_cast<char>((height - 1) & 0xFF);
+  file[3] = static_cast<char>((height - 1) >> 8 & 0xFF);
+  const size_t row = (width + 1) / 2;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = rgb + (static_cast<size_t>(y) * width + x) * 3;
+      int color = NearestColor(p[0] << 16 | p[1] << 8 | p[2]);
+      file[4 + y * row + x / 2] |= static_cast<char>(x % 2 ? color : color << 4);
+    }
+  }
+  return file;
+}
+
+bool ConvertPng(const std::string& in, const std::string& out, std::string& why) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, in.c_str())) {
+    why = in + ": " + image.message;
+    return false;
+  }
+  // Checked before anything is allocated: the picture must fit one icon file, and its width
+  // the 16 bits of the header.
+  if (image.width > 65536) {
+    why = in + ": a picture " + std::to_string(image.width) +
+          " pixels wide is wider than an icon may be (65536)";
+    png_image_free(&image);
+    return false;
+  }
+  if (IconSize(image.width, image.height) > MaxIconSize) {
+    why = in + ": a picture of " + std::to_string(image.width) + " x " +
+          std::to_string(image.height) + " pixels needs an icon file of " +
+          std::to_string(IconSize(image.width, image.height)) + " bytes, more than " +
+          std::to_string(MaxIconSize);
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  const png_color black{0, 0, 0};  // transparent parts become black
+  if (!png_image_finish_read(&image, &black, rgb.data(), 0, nullptr)) {
+    why = in + ": " + image.message;
+    return false;
+  }
+  std::string file = IconFile(image.width, image.height, rgb.data());
+  std::ofstream f(out, std::ios::binary);
+  if (!(f << file) || !f.flush()) {
+    why = out + ": cannot be written";
+    f.close();
+    std::remove(out.c_str());
+    return false;
+  }
+  return true;
+}
