@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "app/application.h"
 #include "desktop.h"

@@ -28,6 +28,13 @@ SdlHost::SdlHost(int scale) {
     Why = std::string("no window system: ") + SDL_GetError();
     return;
   }
+  // Without a display SDL falls back on a driver that shows nothing; only a caller that asks
+  // for it by name (SDL_VIDEODRIVER, as the tests do) gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    Why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (scale <= 0) scale = DefaultScale();
   Window = SDL_CreateWindow("bokal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
