@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "desktop/fill.h"
 #include "desktop/mouse.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -29,7 +28,7 @@ int TextHeight() { return textheight("A"); }
 // The number of empty rows above the ink of the font: ")" is written at the field's corner
 // and the rows of its cell are scanned for the first black pixel.
 int MeasureInk(TRect R, int h) {
-  Fill(R, 63);
+  R.Bar(63);
   setcolor(0);
   outtextxy(R.P.X, R.P.Y, ")");
   int w = textwidth(")");
@@ -97,7 +96,7 @@ void TEdit::Draw(TRect R, char Active) {
   settextjustify(LEFT_TEXT, TOP_TEXT);
   int h = TextHeight();
   if (d == 32767) d = MeasureInk(R, h);
-  Fill(R, 63);
+  R.Bar(63);
   R.Button(Active);
   this->R = R;
   if (!*Text) return;
@@ -209,7 +208,7 @@ void TEdit::HandleEvent(TEvent& Event) {
     }
 
     if (fDraw) {
-      Fill(R, 63);
+      R.Bar(63);
       R.Button(1);
       setcolor(0);
     }

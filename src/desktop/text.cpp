@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "desktop/fill.h"
 #include "desktop/words.h"
 #include "platform/graphics.h"
 
@@ -18,7 +17,7 @@ TText::~TText() { delete[] Text; }
 
 void TText::Draw(TRect R, char Active) {
   settextstyle(Font, 0, CharSize);
-  Fill(R, 7);
+  R.Bar(7);
   setcolor(0);
   (R + PointXY(-Active, -Active)).OutText(Text);
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/error.h"
-#include "desktop/fill.h"
 #include "desktop/mouse.h"
 #include "desktop/words.h"
 
@@ -40,7 +39,7 @@ void TWindow::AddItem(WItemType type, char* str) {
 }
 
 void TWindow::Draw() {
-  Fill(R, 7);
+  R.Bar(7);
   R.Border(0);
   for (WItem* item = P_First; item; item = item->Next) item->Draw(0);
   WItem* item = A_First;

@@ -17,7 +17,7 @@ Cone::Cone(double k, double h1, double h2) : H1(h1), H2(h2), Y0(0), K(k) {}
 
 signed char Cone::Intersect(const Ray& r, double& t, Point& P) const {
   // In a frame whose origin is the apex.
-  Ray ray(Point(r.P.X, r.P.Y - Y0, r.P.Z), r.Dir);
+  const Ray ray = Lifted(r, Y0);
   const Point& Pr = ray.P;
   const Vector& D = ray.Dir;
   double A = sqr(D.X) + sqr(D.Z) - K * sqr(D.Y);

@@ -2,8 +2,26 @@
 // What the vertical surfaces of revolution share: the roots of their quadratic along a ray,
 // tried in the order SquareEq gives them and kept only within a band of heights, and the
 // horizontal normal.
+#include <cstring>
+
 #include "math/numeric.h"
 #include "math/ray.h"
+
+// The ray in the frame whose origin is lifted to the height Y0: the origin lowered by Y0 and
+// the direction normalized once more, as Ray(point, direction) makes it. Every surface of
+// revolution of a scene meets the same ray of a search in turn, so the direction normalized
+// last is kept and given again for a direction with the same bits.
+inline Ray Lifted(const Ray& r, double Y0) {
+  thread_local Vector given, normalized;
+  if (std::memcmp(&r.Dir, &given, sizeof given) != 0) {
+    given = r.Dir;
+    normalized = Normalize(r.Dir);
+  }
+  Ray ray;
+  ray.P = Point(r.P.X, r.P.Y - Y0, r.P.Z);
+  ray.Dir = normalized;
+  return ray;
+}
 
 // The first root of A*t^2 + B*t + C = 0 along `ray` that lies beyond 0.001 and whose point,
 // lifted by Y0, lies strictly between the heights H1 and H2. P receives the point of every

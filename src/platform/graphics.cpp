@@ -163,6 +163,8 @@ void bar(int left, int top, int right, int bottom) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, Width - 1), b = std::min(b, Height - 1);
+  // An area wholly off the screen fills nothing.
+  if (l > r || t > b) return;
   uint8_t* vga = Card().Vga.data();
   for (int y = t; y <= b; ++y) std::fill(vga + y * Width + l, vga + y * Width + r + 1, settings.FillColor);
   ++Card().Changes;

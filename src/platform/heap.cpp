@@ -1,13 +1,15 @@
-// The guarded heap: each block is [header | front guard | data | back guard], taken from
-// malloc, and a table of all live blocks lets heapcheck go through them.
+// The guarded heap: each block is [front guard | data | back guard], taken from malloc, and a
+// table of all live blocks lets heapcheck go through them.
 #include "platform/heap.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -25,73 +27,133 @@ constexpr uint64_t BackWord = 0x8796A5B4C3D2E1F0u;
 // Written over the front guard when a block is freed, so that freeing it again is seen.
 constexpr uint64_t FreedWord = 0xDEADBEEFDEADBEEFu;
 
-struct Header {
-  std::size_t Index;  // where the block stands in the table of live blocks
-  std::size_t Size;   // bytes asked for
-  void* Raw;          // what malloc returned
-  uint64_t Front[3];  // right before the data
-};
-static_assert(sizeof(Header) % alignof(std::max_align_t) == 0);
-constexpr std::size_t BackSize = 2 * sizeof(uint64_t);
+// Two guard words on either side of the data, each pair read and compared as one 16-byte
+// value. The first front word also holds the block's place in the table (FrontWord + index),
+// so that freeing finds the block's entry and a check sees a wrong place as damage.
+using Guard = uint64_t __attribute__((vector_size(16)));
+constexpr std::size_t GuardSize = sizeof(Guard);
+constexpr Guard FrontGuard = {FrontWord, FrontWord};
+constexpr Guard BackGuard = {BackWord, BackWord};
+constexpr Guard NextPlace = {1, 0};
 
-// The live blocks, in a table of their own (grown with realloc, outside this heap) rather
-// than a list through the blocks: a check then reads the blocks independently of each other
-// instead of following one link after the other.
-std::mutex lock;
-Header** table = nullptr;
+// Where the guards of a live block lie. A check reads these two addresses of each block,
+// side by side in one table, so it needs no load that depends on another load of the block.
+struct Guards {
+  unsigned char* Front;  // right before the data
+  unsigned char* Back;   // right after the data
+};
+// What else the heap keeps of a live block, in a table of its own beside the first.
+struct BlockInfo {
+  std::size_t Size;  // bytes asked for
+  void* Raw;         // what malloc returned
+};
+
+// The heap's lock. The program allocates on one thread, and SDL's audio callback allocates
+// nothing; but the libraries behind the window (the graphics drivers) may call operator new on
+// threads of their own. Nearly always nobody else holds the lock, and taking it is then one
+// atomic exchange, where a mutex costs two calls into the thread library.
+class SpinLock {
+public:
+  void lock() {
+    while (held.test_and_set(std::memory_order_acquire))
+      while (held.test(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { held.clear(std::memory_order_release); }
+
+private:
+  std::atomic_flag held;
+};
+
+// The live blocks, in tables of their own (grown with realloc, outside this heap) rather than
+// a list through the blocks.
+SpinLock lock;
+Guards* guards = nullptr;
+BlockInfo* info = nullptr;
 std::size_t count = 0, capacity = 0;
 std::size_t inUse = 0;
 std::size_t limit = HeapUnlimited;
 bool damaged = false;  // a damaged block was freed, or freeing met a block that is not live
 
-void* Data(Header* h) { return h + 1; }
-Header* HeaderOf(void* p) { return static_cast<Header*>(p) - 1; }
-unsigned char* Back(Header* h) { return static_cast<unsigned char*>(Data(h)) + h->Size; }
+Guard Load(const unsigned char* at) {
+  Guard g;
+  std::memcpy(&g, at, sizeof g);
+  return g;
+}
+void Store(unsigned char* at, Guard g) { std::memcpy(at, &g, sizeof g); }
+uint64_t Word(const unsigned char* at) {
+  uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+void SetWord(unsigned char* at, uint64_t w) { std::memcpy(at, &w, sizeof w); }
 
-void WriteGuards(Header* h) {
-  h->Front[0] = h->Front[1] = h->Front[2] = FrontWord;
-  const uint64_t back[2] = {BackWord, BackWord};
-  std::memcpy(Back(h), back, BackSize);
+// The front guard of the block in place i.
+Guard FrontAt(std::size_t i) { return FrontGuard + Guard{i, 0}; }
+
+// Nonzero where a guard word of the block in place i differs from what it was given.
+Guard Damage(std::size_t i, Guard front) {
+  return (Load(guards[i].Front) ^ front) | (Load(guards[i].Back) ^ BackGuard);
+}
+bool Damaged(std::size_t i) {
+  const Guard d = Damage(i, FrontAt(i));
+  return (d[0] | d[1]) != 0;
 }
 
-// Whether the block at table[i] is whole: its front guard first, since a damaged front
-// guard may mean a damaged size.
-bool Intact(std::size_t i) {
-  Header* h = table[i];
-  if (h->Front[0] != FrontWord || h->Front[1] != FrontWord || h->Front[2] != FrontWord ||
-      h->Index != i)
-    return false;
-  uint64_t back[2];
-  std::memcpy(back, Back(h), BackSize);
-  return back[0] == BackWord && back[1] == BackWord;
+// Freed small blocks wait here for the next block of their size class instead of going back
+// to malloc: the ray stack frees a record and allocates the next one several times for every
+// pixel. A waiting block is in no table, so it is neither walked nor checked, and its front
+// guard keeps the mark of a freed block. Every small block is made with the room of its whole
+// class, so that any size of the class fits it.
+constexpr std::size_t ClassStep = 16, MaxCached = 256, CachedPerClass = 8;
+constexpr std::size_t Classes = MaxCached / ClassStep + 1;
+void* cache[Classes][CachedPerClass];
+std::size_t cached[Classes];
+
+bool Small(std::size_t size, std::size_t align) {
+  return size <= MaxCached && align <= alignof(std::max_align_t);
+}
+std::size_t ClassOf(std::size_t size) { return (size + ClassStep - 1) / ClassStep; }
+
+// The place of the block whose data starts at p, or count when p is not a live block (freed
+// before, or its front guard overwritten).
+std::size_t IndexOf(const void* p) {
+  const unsigned char* front = static_cast<const unsigned char*>(p) - GuardSize;
+  const std::size_t i = Word(front) - FrontWord;
+  return i < count && guards[i].Front == front ? i : count;
 }
 
 // A new block, or null when the limit or the system refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
-  std::lock_guard<std::mutex> hold(lock);
-  const std::size_t lead = (sizeof(Header) + align - 1) / align * align;
-  if (inUse > limit || size > limit - inUse || size > SIZE_MAX - lead - BackSize) return nullptr;
+  std::lock_guard<SpinLock> hold(lock);
+  const std::size_t lead = (GuardSize + align - 1) / align * align;
+  if (inUse > limit || size > limit - inUse || size > SIZE_MAX - lead - GuardSize) return nullptr;
   if (count == capacity) {
     const std::size_t more = capacity ? 2 * capacity : 256;
-    void* grown = std::realloc(table, more * sizeof(Header*));
-    if (grown == nullptr) return nullptr;
-    table = static_cast<Header**>(grown);
+    void* grownGuards = std::realloc(guards, more * sizeof(Guards));
+    if (grownGuards == nullptr) return nullptr;
+    guards = static_cast<Guards*>(grownGuards);
+    void* grownInfo = std::realloc(info, more * sizeof(BlockInfo));
+    if (grownInfo == nullptr) return nullptr;
+    info = static_cast<BlockInfo*>(grownInfo);
     capacity = more;
   }
   void* raw = nullptr;
-  if (align <= alignof(std::max_align_t))
-    raw = std::malloc(lead + size + BackSize);
-  else if (posix_memalign(&raw, align, lead + size + BackSize) != 0)
+  if (Small(size, align)) {
+    const std::size_t c = ClassOf(size);
+    raw = cached[c] ? cache[c][--cached[c]] : std::malloc(lead + c * ClassStep + GuardSize);
+  } else if (align <= alignof(std::max_align_t))
+    raw = std::malloc(lead + size + GuardSize);
+  else if (posix_memalign(&raw, align, lead + size + GuardSize) != 0)
     raw = nullptr;
   if (raw == nullptr) return nullptr;
-  Header* h = HeaderOf(static_cast<unsigned char*>(raw) + lead);
-  h->Index = count;
-  h->Size = size;
-  h->Raw = raw;
-  WriteGuards(h);
-  table[count++] = h;
+  unsigned char* data = static_cast<unsigned char*>(raw) + lead;
+  guards[count] = Guards{data - GuardSize, data + size};
+  info[count] = BlockInfo{size, raw};
+  Store(guards[count].Front, FrontAt(count));
+  Store(guards[count].Back, BackGuard);
+  ++count;
   inUse += size;
-  return Data(h);
+  return data;
 }
 
 // The allocation loop: while the block cannot be had, the new handler may free memory or end
@@ -115,21 +177,35 @@ void* AllocateNoThrow(std::size_t size, std::size_t align) noexcept {
 
 void Free(void* p) noexcept {
   if (p == nullptr) return;
-  std::lock_guard<std::mutex> hold(lock);
-  Header* h = HeaderOf(p);
-  const std::size_t i = h->Index;
-  // A block that is not in the table (freed before, or its header overwritten) is left
+  std::lock_guard<SpinLock> hold(lock);
+  const std::size_t i = IndexOf(p);
+  // A block that is not in the table (freed before, or its front guard overwritten) is left
   // alone; the next check reports it.
-  if (i >= count || table[i] != h) {
+  if (i == count) {
     damaged = true;
     return;
   }
-  if (!Intact(i)) damaged = true;
-  table[i] = table[--count];
-  table[i]->Index = i;
-  inUse -= h->Size;
-  h->Front[0] = FreedWord;
-  std::free(h->Raw);
+  if (Damaged(i)) damaged = true;
+  const Guards g = guards[i];
+  const BlockInfo b = info[i];
+  inUse -= b.Size;
+  SetWord(g.Front, FreedWord);
+  // The last block takes the freed place; its first guard word learns the new place, unless
+  // it is damaged, which must stay visible.
+  if (--count != i) {
+    guards[i] = guards[count];
+    info[i] = info[count];
+    if (Word(guards[i].Front) != FrontWord + count)
+      damaged = true;
+    else
+      SetWord(guards[i].Front, FrontWord + i);
+  }
+  // A small block of the ordinary alignment begins with its front guard.
+  const std::size_t c = ClassOf(b.Size);
+  if (b.Size <= MaxCached && b.Raw == g.Front && cached[c] < CachedPerClass)
+    cache[c][cached[c]++] = b.Raw;
+  else
+    std::free(b.Raw);
 }
 
 #endif
@@ -140,39 +216,46 @@ void Free(void* p) noexcept {
 
 int heapcheck() {
   if (!checks) return HEAP_OK;
-  std::lock_guard<std::mutex> hold(lock);
-  if (damaged) return HEAP_CORRUPT;
-  if (count == 0) return HEAP_EMPTY;
-  for (std::size_t i = 0; i < count; ++i)
-    if (!Intact(i)) return HEAP_CORRUPT;
-  return HEAP_OK;
+  std::lock_guard<SpinLock> hold(lock);
+  // Every block is read, whatever an earlier one showed: no branch in the loop but its end.
+  Guard bad = {damaged, 0};
+  Guard front = FrontAt(0);
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < count; ++i, front += NextPlace) bad |= Damage(i, front);
+  if (bad[0] | bad[1]) return HEAP_CORRUPT;
+  return count == 0 ? HEAP_EMPTY : HEAP_OK;
 }
 
 int heapwalk(heapinfo* hi) {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   if (count == 0) return HEAP_EMPTY;
-  const std::size_t i = hi->ptr == nullptr ? 0 : HeaderOf(hi->ptr)->Index + 1;
+  std::size_t i = 0;
+  if (hi->ptr != nullptr) {
+    i = IndexOf(hi->ptr);
+    if (i == count) return HEAP_CORRUPT;
+    ++i;
+  }
   if (i >= count) return HEAP_END;
-  if (!Intact(i)) return HEAP_CORRUPT;
-  hi->ptr = Data(table[i]);
-  hi->size = table[i]->Size;
+  if (Damaged(i)) return HEAP_CORRUPT;
+  hi->ptr = guards[i].Front + GuardSize;
+  hi->size = info[i].Size;
   hi->in_use = 1;
   return HEAP_OK;
 }
 
 void SetHeapLimit(std::size_t bytes) {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   limit = bytes;
 }
 
 std::size_t HeapInUse() {
-  std::lock_guard<std::mutex> hold(lock);
+  std::lock_guard<SpinLock> hold(lock);
   return inUse;
 }
 
 unsigned long coreleft() {
   {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<SpinLock> hold(lock);
     if (limit != HeapUnlimited) return limit > inUse ? limit - inUse : 0;
   }
   return SystemFree();

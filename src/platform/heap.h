@@ -12,8 +12,9 @@
 // Results of heapcheck and heapwalk.
 enum { HEAP_CORRUPT = -1, HEAP_EMPTY = 1, HEAP_OK = 2, HEAP_END = 5 };
 
-// One block reported by heapwalk. All blocks of this heap are in use: a freed block goes back
-// to the system at once.
+// One block reported by heapwalk. All blocks of this heap are in use: a freed block leaves the
+// walk at once (it goes back to the system, or a small one waits for the next block of its
+// size).
 struct heapinfo {
   void* ptr = nullptr;   // the block's memory; null starts a walk
   std::size_t size = 0;  // bytes asked for

@@ -128,6 +128,16 @@ TEST_F(Graphics, BarTakesCornersInEitherOrderAndClips) {
   EXPECT_EQ(getpixel(640, 0), 0u);
 }
 
+TEST_F(Graphics, BarWhollyOffTheScreenFillsNothing) {
+  Scatter();
+  const std::vector<uint8_t> before = Card().Vga;
+  setfillstyle(SOLID_FILL, 9);
+  const int areas[][4] = {{690, 10, 700, 20}, {-50, 10, -20, 20}, {10, 500, 20, 510},
+                          {10, -30, 20, -5}, {700, 500, 800, 600}};
+  for (const auto& a : areas) bar(a[0], a[1], a[2], a[3]);
+  EXPECT_EQ(Card().Vga, before);
+}
+
 TEST_F(Graphics, LinesLeavingTheScreenAreClipped) {
   setcolor(3);
   line(-100, 240, 800, 240);

@@ -125,6 +125,27 @@ TEST_F(Heap, WalkReportsEveryLiveBlock) {
   for (void* b : blocks) ::operator delete(b);
 }
 
+// A freed small block waits for the next one of its size class: it is not walked meanwhile,
+// and when its room is taken again by a smaller block the back guard moves with the size.
+TEST_F(Heap, TheRoomOfAFreedBlockIsGuardedAgain) {
+  const auto first = reinterpret_cast<std::uintptr_t>(Keep(new char[160]));
+  delete[] reinterpret_cast<char*>(first);
+  bool walked = false;
+  for (heapinfo hi; heapwalk(&hi) == HEAP_OK;)
+    walked = walked || reinterpret_cast<std::uintptr_t>(hi.ptr) == first;
+  EXPECT_FALSE(walked);
+  char* next = Keep(new char[150]);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(next), first) << "the room is taken again";
+  for (std::ptrdiff_t at : {std::ptrdiff_t(-16), std::ptrdiff_t(150), std::ptrdiff_t(165)}) {
+    const unsigned char kept = Peek(next, at);
+    Poke(next, at, kept ^ 0x40);
+    EXPECT_EQ(heapcheck(), HEAP_CORRUPT) << "byte " << at;
+    Poke(next, at, kept);
+  }
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  delete[] next;
+}
+
 TEST_F(Heap, WalkStopsAtADamagedBlock) {
   char* block = Keep(new char[8]);
   const unsigned char kept = Peek(block, -1);
