@@ -13,6 +13,7 @@ struct Keyboard {
   std::deque<uint8_t> Buffer;
   uint8_t Flags = 0;
   uint32_t FlagReads = 0;
+  uint32_t Reads = 0;
   bool Waiting = false;
   int (*Hook)() = nullptr;
 };
@@ -45,6 +46,7 @@ int getch() {
   k.Waiting = false;
   uint8_t c = k.Buffer.front();
   k.Buffer.pop_front();
+  ++k.Reads;
   return c;
 }
 
@@ -69,6 +71,8 @@ int KeysWaiting() { return static_cast<int>(Kbd().Buffer.size()); }
 void SetBiosKeyFlags(uint8_t flags) { Kbd().Flags = flags; }
 
 uint32_t BiosKeyFlagReads() { return Kbd().FlagReads; }
+
+uint32_t KeyReads() { return Kbd().Reads; }
 
 bool WaitingInGetch() { return Kbd().Waiting; }
 
