@@ -26,7 +26,10 @@ Keyboard& Kbd() {
 }  // namespace
 
 int kbhit() {
-  CurrentHost().Pump(Kbd().Buffer.empty());
+  // The keyboard test never waits: the frame loop tests it after every row, and a wait there
+  // would slow a rendering down by milliseconds a row. A program that is idle polls the mouse
+  // too, and that poll is the one that may wait.
+  CurrentHost().Pump(false);
   return Kbd().Buffer.empty() ? 0 : 1;
 }
 
