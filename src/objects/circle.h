@@ -2,7 +2,7 @@
 // The disc: the part of a plane less than R from the centre P.
 #include "objects/plane.h"
 
-class Circle : public virtual Plane, public virtual Object {
+class Circle final : public virtual Plane, public virtual Object {
 public:
   Point P;       // centre, a point of the plane
   double R = 0;  // radius

@@ -2,7 +2,7 @@
 // The double cone x^2 + z^2 = K * (y - Y0)^2 about the y axis, kept between two heights.
 #include "objects/object.h"
 
-class Cone : public virtual Object {
+class Cone final : public virtual Object {
 public:
   double H1 = 0;  // lower height bound
   double H2 = 0;  // upper height bound

@@ -2,7 +2,7 @@
 // The side of a vertical tube about the y axis, open at both ends.
 #include "objects/object.h"
 
-class Cylinder : public virtual Object {
+class Cylinder final : public virtual Object {
 public:
   double H1 = 0;  // lower height bound, H1 <= H2
   double H2 = 0;  // upper height bound

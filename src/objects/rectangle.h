@@ -3,7 +3,7 @@
 // Between the edges its centre line and its half-width vary linearly with the height y.
 #include "objects/plane.h"
 
-class Rectangle : public virtual Plane, public virtual Object {
+class Rectangle final : public virtual Plane, public virtual Object {
 public:
   double h1 = 0;  // height of the lower edge
   double h2 = 0;  // height of the upper edge

@@ -2,7 +2,7 @@
 // The annulus: the part of a plane between the radii R1 and R2 about the centre P.
 #include "objects/plane.h"
 
-class Ring : public virtual Plane, public virtual Object {
+class Ring final : public virtual Plane, public virtual Object {
 public:
   Point P;        // centre, a point of the plane
   double R1 = 0;  // inner radius, R1 <= R2

@@ -1,7 +1,7 @@
 #pragma once
 #include "objects/object.h"
 
-class Sphere : public virtual Object {
+class Sphere final : public virtual Object {
 public:
   Point C;        // centre
   double R = 0;   // radius

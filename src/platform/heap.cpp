@@ -38,7 +38,7 @@ constexpr Guard NextPlace = {1, 0};
 
 // Where the guards of a live block lie. A check reads these two addresses of each block,
 // side by side in one table, so it needs no load that depends on another load of the block.
-struct Guards {
+struct GuardPlaces {
   unsigned char* Front;  // right before the data
   unsigned char* Back;   // right after the data
 };
@@ -67,7 +67,7 @@ private:
 // The live blocks, in tables of their own (grown with realloc, outside this heap) rather than
 // a list through the blocks.
 SpinLock lock;
-Guards* guards = nullptr;
+GuardPlaces* guards = nullptr;
 BlockInfo* info = nullptr;
 std::size_t count = 0, capacity = 0;
 std::size_t inUse = 0;
@@ -129,9 +129,9 @@ void* TryAllocate(std::size_t size, std::size_t align) {
   if (inUse > limit || size > limit - inUse || size > SIZE_MAX - lead - GuardSize) return nullptr;
   if (count == capacity) {
     const std::size_t more = capacity ? 2 * capacity : 256;
-    void* grownGuards = std::realloc(guards, more * sizeof(Guards));
+    void* grownGuards = std::realloc(guards, more * sizeof(GuardPlaces));
     if (grownGuards == nullptr) return nullptr;
-    guards = static_cast<Guards*>(grownGuards);
+    guards = static_cast<GuardPlaces*>(grownGuards);
     void* grownInfo = std::realloc(info, more * sizeof(BlockInfo));
     if (grownInfo == nullptr) return nullptr;
     info = static_cast<BlockInfo*>(grownInfo);
@@ -147,7 +147,7 @@ void* TryAllocate(std::size_t size, std::size_t align) {
     raw = nullptr;
   if (raw == nullptr) return nullptr;
   unsigned char* data = static_cast<unsigned char*>(raw) + lead;
-  guards[count] = Guards{data - GuardSize, data + size};
+  guards[count] = GuardPlaces{data - GuardSize, data + size};
   info[count] = BlockInfo{size, raw};
   Store(guards[count].Front, FrontAt(count));
   Store(guards[count].Back, BackGuard);
@@ -186,7 +186,7 @@ void Free(void* p) noexcept {
     return;
   }
   if (Damaged(i)) damaged = true;
-  const Guards g = guards[i];
+  const GuardPlaces g = guards[i];
   const BlockInfo b = info[i];
   inUse -= b.Size;
   SetWord(g.Front, FreedWord);
@@ -217,7 +217,8 @@ void Free(void* p) noexcept {
 int heapcheck() {
   if (!checks) return HEAP_OK;
   std::lock_guard<SpinLock> hold(lock);
-  // Every block is read, whatever an earlier one showed: no branch in the loop but its end.
+  // Every block is read, whatever an earlier one showed: no branch in the loop but its end,
+  // and four blocks a pass, so that the loads of several blocks are under way at once.
   Guard bad = {damaged, 0};
   Guard front = FrontAt(0);
 #pragma GCC unroll 4
