@@ -13,6 +13,7 @@ struct Keyboard {
   std::deque<uint8_t> Buffer;
   uint8_t Flags = 0;
   uint32_t FlagReads = 0;
+  uint32_t Reads = 0;
   bool Waiting = false;
   int (*Hook)() = nullptr;
 };
@@ -25,7 +26,10 @@ Keyboard& Kbd() {
 }  // namespace
 
 int kbhit() {
-  CurrentHost().Pump(Kbd().Buffer.empty());
+  // The keyboard test never waits: the frame loop tests it after every row, and a wait there
+  // would slow a rendering down by milliseconds a row. A program that is idle polls the mouse
+  // too, and that poll is the one that may wait.
+  CurrentHost().Pump(false);
   return Kbd().Buffer.empty() ? 0 : 1;
 }
 
@@ -45,6 +49,7 @@ int getch() {
   k.Waiting = false;
   uint8_t c = k.Buffer.front();
   k.Buffer.pop_front();
+  ++k.Reads;
   return c;
 }
 
@@ -69,6 +74,8 @@ int KeysWaiting() { return static_cast<int>(Kbd().Buffer.size()); }
 void SetBiosKeyFlags(uint8_t flags) { Kbd().Flags = flags; }
 
 uint32_t BiosKeyFlagReads() { return Kbd().FlagReads; }
+
+uint32_t KeyReads() { return Kbd().Reads; }
 
 bool WaitingInGetch() { return Kbd().Waiting; }
 

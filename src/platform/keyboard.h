@@ -26,6 +26,8 @@ void SetBiosKeyFlags(uint8_t flags);
 // How often the program has read the flag byte; a host can tell from it whether a change
 // was seen.
 uint32_t BiosKeyFlagReads();
+// How many keys getch has handed out.
+uint32_t KeyReads();
 // Whether the program is inside getch waiting for a key that is not there yet.
 bool WaitingInGetch();
 // The break key: calls the hook; without a hook, or when the hook returns, the program

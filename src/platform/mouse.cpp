@@ -6,6 +6,7 @@
 
 #include "platform/bios.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ void int33(REGS& r) {
       break;
     case 0x03: {  // position and buttons
       CurrentHost().Pump(d.Changes.empty());
+      if (KeyReads() != d.KeyReads) {
+        d.KeyReads = KeyReads();
+        d.Reported = kPollsPerChange;
+      }
       if (!d.Changes.empty() && d.Reported >= kPollsPerChange) {
         d.Buttons = d.Changes.front();
         d.Changes.pop_front();

@@ -7,7 +7,9 @@
 enum { kLeftButton = 0, kRightButton = 1 };
 // A button change stays for this many polls before the next queued one: the program may
 // read the mouse twice in one pass of its loop (the hot keys read the position too), and
-// the read that looks at the buttons must still see every change.
+// the read that looks at the buttons must still see every change. A key read between two
+// polls also completes the report: the program has gone on to a key loop of its own (the
+// edit line), so the state it saw before is not to be shown to it once more afterwards.
 constexpr int kPollsPerChange = 2;
 
 struct MouseDriver {
@@ -20,6 +22,7 @@ struct MouseDriver {
   std::deque<uint16_t> Changes;      // button states not yet reported, oldest first
   int Page = 0;                      // display page of the cursor
   uint32_t Polls = 0;                // how often the program read position and buttons
+  uint32_t KeyReads = 0;             // keys read by the program up to the last poll
 };
 
 // The driver's state (read only for hosts and tests).

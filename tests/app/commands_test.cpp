@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "app/application.h"
+#include "app/parameters.h"
 #include "desktop.h"
 #include "desktop/edit.h"
 #include "objects/property.h"
@@ -94,34 +94,34 @@ TEST_F(CommandsTest, ExitCommandTurnsIntoTheEndOfTheProgram) {
   EXPECT_EQ(Windows(A), std::vector<int>{}) << "only commands are executed";
 }
 
-TEST_F(CommandsTest, PresetsReplaceTheWholeLiquid) {
-  struct Case {
-    uint16_t Command;
+// Commands 51 to 54 are the presets 1 to 4 (their values are tested with the presets), and
+// close the liquid's choice.
+TEST_F(CommandsTest, PresetCommandsApplyTheirPresetAndCloseTheChoice) {
+  struct Liquid {
     SurfaceProperty Surf;
     Material M;
     Color C;
+    bool operator==(const Liquid& l) const {
+      return Surf.Ka == l.Surf.Ka && Surf.Kd == l.Surf.Kd && Surf.Ks == l.Surf.Ks && Surf.Kt == l.Surf.Kt &&
+             Surf.p == l.Surf.p && M.Eta == l.M.Eta && M.Kabs == l.M.Kabs && C == l.C;
+    }
   };
-  const Case cases[] = {
-      {51, SurfaceProperty(0, 0, 0.5, 1, 10), Material(1.36, 0), Color(0, 0, 0)},
-      {52, SurfaceProperty(1, 0, 0.5, 1, 10), Material(1.36, 0), Color(1, 0, 0)},
-      {53, SurfaceProperty(1, 0, 0.5, 1, 10), Material(1.33, 0), Color(0, 1, 0)},
-      {54, SurfaceProperty(1, 0.2, 0.2, 0.2, 50), Material(1.33, 0.2), Color(1, 1, 1)},
-  };
-  Application A;
-  for (const Case& c : cases) {
+  const auto Spoil = [] {
     Surf_Water = SurfaceProperty(9, 9, 9, 9, 9);
     m_Water = Material(9, 9);
     Color_Water = Color(9, 9, 9);
+  };
+  Application A;
+  for (int preset = 1; preset <= 4; ++preset) {
+    Spoil();
+    LiquidPreset(A, preset);
+    const Liquid expected{Surf_Water, m_Water, Color_Water};
+    Spoil();
     Send(A, 13);
-    Send(A, c.Command);
-    EXPECT_EQ(Windows(A), std::vector<int>{}) << c.Command;
+    Send(A, uint16_t(50 + preset));
+    EXPECT_TRUE((Liquid{Surf_Water, m_Water, Color_Water} == expected)) << "preset " << preset;
+    EXPECT_EQ(Windows(A), std::vector<int>{}) << "preset " << preset;
     EXPECT_EQ(A.fw5, 1);
-    const SurfaceProperty& s = Surf_Water;
-    EXPECT_TRUE(s.Ka == c.Surf.Ka && s.Kd == c.Surf.Kd && s.Ks == c.Surf.Ks && s.Kt == c.Surf.Kt &&
-                s.p == c.Surf.p)
-        << c.Command;
-    EXPECT_TRUE(m_Water.Eta == c.M.Eta && m_Water.Kabs == c.M.Kabs) << c.Command;
-    EXPECT_TRUE(Color_Water == c.C) << c.Command;
   }
 }
 

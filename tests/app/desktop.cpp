@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <filesystem>
+#include <map>
 #include <new>
 
 #include "app/datafolder.h"

@@ -4,7 +4,6 @@
 // pictures.
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 

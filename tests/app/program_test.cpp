@@ -1,17 +1,14 @@
 // The whole program, started as a user starts it, driven by scripts of user input.
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "app/application.h"
-#include "app/datafolder.h"
-#include "app/program.h"
 #include "desktop.h"
 #include "desktop/allimages.h"
 #include "desktop/windows.h"
 #include "objects/property.h"
-#include "platform/codepage.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -20,23 +17,28 @@ namespace {
 
 class ProgramTest : public DesktopTest {
 protected:
-// The wine glass with the glass index `eta`, rendered without the desktop in a folder of
-// its own: the picture file's bytes.
-  std::vector<uint8_t> WineGlassPicture(double eta) {
-  const std::filesystem::path here = std::filesystem::current_path();
-  std::filesystem::create_directory("reference");
-  std::filesystem::current_path("reference");
-  const double kept = m_Glass.Eta;
-  m_Glass.Eta = eta;
-  {
-    Application A{WithoutDesktop()};
-    A.VESAMode = 0x112;
-    A.Type2();
+  // The picture that `render` makes without the desktop, in a folder of its own, from the
+  // start values: the picture file's bytes.
+  std::vector<uint8_t> Picture(const std::function<void(Application&)>& render) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::create_directory("reference");
+    std::filesystem::current_path("reference");
+    {
+      Application A{WithoutDesktop()};
+      A.VESAMode = 0x112;
+      render(A);
+    }
+    std::filesystem::current_path(here);
+    return Bytes("reference/PICT/pict0000.tga");
   }
-  m_Glass.Eta = kept;
-  std::filesystem::current_path(here);
-  return Bytes("reference/PICT/pict0000.tga");
-}
+  // Starts a rendering with Enter over its button and breaks it off after the first row:
+  // the report is written all the same.
+  void RenderBrokenOff() {
+    const PointXY render = Item(1, 16);
+    Desk.MoveMouse(render.X, render.Y);
+    Desk.Key(13);
+    Desk.Key(' ');
+  }
 };
 
 TEST_F(ProgramTest, StartDrawsWindow1) {
@@ -58,7 +60,38 @@ TEST_F(ProgramTest, TypedGlassIndexAndVesselFromTheIconReachThePicture) {
   const std::vector<uint8_t> picture = Bytes("PICT/pict0000.tga");
   EXPECT_EQ(Lines("PICT/pict0000.dat").at(1), "  Eta  = 1.7");
   EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
-  EXPECT_TRUE(picture == WineGlassPicture(1.7)) << "the wine glass with the glass index 1.7";
+  EXPECT_TRUE(picture == Picture([](Application& A) {
+    m_Glass.Eta = 1.7;
+    A.Type2();
+  })) << "the wine glass with the glass index 1.7";
+}
+
+TEST_F(ProgramTest, FacetedTumblerWithTheTypedNumberOfFacets) {
+  Click(Item(1, 11));
+  Click(Item(1, 11));  // on to the tumbler
+  Click(Item(1, 14));  // with facets
+  TypeInto(Item(1, 15), "6");
+  Click(Item(1, 16));
+  Desk.WaitForGetch();
+  Desk.Key(' ');
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(Bytes("PICT/pict0000.tga") == Picture([](Application& A) {
+    A.grcount = 6;
+    A.Type4();
+  })) << "the tumbler with six facets";
+}
+
+// Both buttons held are the left one: the window under the mouse is not dragged.
+TEST_F(ProgramTest, BothButtonsHeldAreTheLeftButton) {
+  const PointXY title(108, 18);  // window 1's title, a passive item
+  Desk.MoveMouse(title.X, title.Y);
+  Desk.Press(kLeftButton);
+  Desk.Press(kRightButton);
+  Desk.MoveMouse(title.X + 40, title.Y + 40);
+  Desk.Release(kRightButton);
+  Desk.Release(kLeftButton);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Desk.Screen, Drawn({1}));
 }
 
 // Enter over an edit line that was not edited sends its own text, not the one edited last.
@@ -68,10 +101,8 @@ TEST_F(ProgramTest, EnterOverAnotherEditLineKeepsItsValue) {
   const PointXY kabs = Item(2, 22);
   Desk.MoveMouse(kabs.X, kabs.Y);
   Desk.Key(13);
-  Click(Item(1, 16));
-  Click(Item(1, 16));  // the first click brings window 1 to the top
-  Desk.WaitForGetch();
-  Desk.Key(' ');
+  Click(Item(2, 20));
+  RenderBrokenOff();
   EXPECT_EQ(RunProgram(), 0);
   const std::vector<std::string> report = Lines("PICT/pict0000.dat");
   EXPECT_EQ(report.at(1), "  Eta  = 1.7");
@@ -79,10 +110,7 @@ TEST_F(ProgramTest, EnterOverAnotherEditLineKeepsItsValue) {
 }
 
 TEST_F(ProgramTest, KeyDuringTheRenderingStopsItAndKeepsTheCounter) {
-  const PointXY render = Item(1, 16);
-  Desk.MoveMouse(render.X, render.Y);
-  Desk.Key(13);   // Enter clicks the button under the mouse
-  Desk.Key(' ');  // read by the rendering after its first row
+  RenderBrokenOff();
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(Desk.Screen, Drawn({1}));
   EXPECT_FALSE(std::filesystem::exists("PICT/pict_num.dat"));
@@ -94,9 +122,7 @@ TEST_F(ProgramTest, KeyDuringTheRenderingStopsItAndKeepsTheCounter) {
 TEST_F(ProgramTest, PresetChangesTheLiquidOfTheNextReport) {
   Click(Item(1, 13));
   Click(Item(5, 52));  // red wine
-  Click(Item(1, 16));
-  Desk.WaitForGetch();
-  Desk.Key(' ');
+  RenderBrokenOff();
   EXPECT_EQ(RunProgram(), 0);
   const std::vector<std::string> report = Lines("PICT/pict0000.dat");
   const std::vector<std::string> liquid(report.begin() + 12, report.begin() + 23);
@@ -109,8 +135,8 @@ TEST_F(ProgramTest, PresetChangesTheLiquidOfTheNextReport) {
 TEST_F(ProgramTest, LiquidChoiceIsNotOfferedWhileItsParametersAreOpen) {
   Click(Item(1, 13));
   Click(Item(5, 59));  // on to the liquid's parameters
-  Click(Item(1, 13));  // brings window 1 to the top and is refused
-  Click(Item(1, 13));  // refused again
+  Click(Item(1, 13));  // refused: the parameters are open
+  Click(Item(1, 13));
   Desk.MoveMouse(600, 470);  // away from every button
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(Desk.Screen, Drawn({1, 3}));
@@ -119,7 +145,7 @@ TEST_F(ProgramTest, LiquidChoiceIsNotOfferedWhileItsParametersAreOpen) {
 TEST_F(ProgramTest, EveryOptionalWindowOpensBesideTheOthers) {
   for (int command : {12, 101, 18, 19}) {
     Click(Item(1, command));
-    Click(Item(1, command));  // once more: window 1 comes to the top, the window stays one
+    Click(Item(1, command));  // once more: the window stays one
   }
   Click(Item(1, 13));
   Desk.MoveMouse(600, 475);
@@ -227,8 +253,7 @@ TEST_F(ProgramTest, CardWithoutTrueColourRendersInTheFirstHiColourMode) {
     const PointXY render = Item(1, 16);
     host.MoveMouse(render.X, render.Y);
     host.Key(13);
-    host.WaitForGetch();
-    host.Key(' ');
+    host.Key(' ');  // the first row is enough
     EXPECT_EQ(RunProgram(), 0);
     for (int m : {0x110, 0x111, 0x112}) EXPECT_EQ(host.ModesSeen[m], m == c.Expected) << std::hex << m;
   }

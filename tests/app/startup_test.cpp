@@ -2,7 +2,6 @@
 // command-line switch.
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "app/datafolder.h"

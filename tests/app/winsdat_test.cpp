@@ -93,7 +93,9 @@ TEST_F(WinsDatTest, EveryCommandHasItsItem) {
   std::set<int> commands;
   for (const auto& [n, items] : Items)
     for (const WItem* i : items)
-      if (i->Command) EXPECT_TRUE(commands.insert(i->Command).second) << "command " << i->Command << " twice";
+      if (i->Command) {
+        EXPECT_TRUE(commands.insert(i->Command).second) << "command " << i->Command << " twice";
+      }
   const std::set<int> expected = {11, 12, 13, 14, 15, 16, 17, 18, 19, 101, 20, 21, 22, 23, 24, 25,
                                   26, 27, 28, 29, 210, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 310,
                                   40, 50, 51, 52, 53, 54, 59, 60, 61, 70, 71, 72, 73, 74};
@@ -133,7 +135,9 @@ TEST_F(WinsDatTest, EveryParameterIsAnEditLineShowingItsStartValue) {
     EXPECT_STREQ(i->Info.Edit->Text, shown) << "command " << command;
   }
   for (const auto& [command, item] : ByCommand)
-    if (item->Type == WItemType::Edit) EXPECT_TRUE(start.count(command)) << "edit line " << command;
+    if (item->Type == WItemType::Edit) {
+      EXPECT_TRUE(start.count(command)) << "edit line " << command;
+    }
 }
 
 TEST_F(WinsDatTest, LabelsFitAndNothingOverlaps) {
@@ -170,10 +174,12 @@ TEST_F(WinsDatTest, NoWindowHidesTheButtonsOfAnother) {
     for (const auto& [m, items] : Items) {
       // The liquid's choice and its parameters are never open together.
       if (m == n || (n == 3 && m == 5) || (n == 5 && m == 3)) continue;
-      for (const WItem* i : items)
-        if (i->Command)
+      for (const WItem* i : items) {
+        if (i->Command) {
           EXPECT_FALSE(Covered(*w).Overlaps(Covered(*i)))
               << "window " << n << " over command " << i->Command << " of window " << m;
+        }
+      }
     }
   }
 }

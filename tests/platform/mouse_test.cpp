@@ -6,6 +6,7 @@
 
 #include "platform/bios.h"
 #include "platform/headless/headless.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -101,6 +102,19 @@ TEST(MouseDriver, ShortClickIsSeenDownThenUp) {
     for (int i = 0; i < kPollsPerChange; ++i) want.push_back(b);
   want.push_back(2);
   EXPECT_EQ(seen, want);
+}
+
+// A click that starts a key loop of its own (the edit line): once the program has read a key,
+// the next poll goes on to the release instead of showing the press again.
+TEST(MouseDriver, KeyReadBetweenPollsEndsTheReportOfAClick) {
+  HeadlessHost host;
+  Call(0);
+  MouseButton(kLeftButton, true);
+  MouseButton(kLeftButton, false);
+  EXPECT_EQ(Call(3).bx, 1u);
+  PushKey(13);
+  EXPECT_EQ(getch(), 13);
+  EXPECT_EQ(Call(3).bx, 0u);
 }
 
 TEST(MouseDriver, RepeatedStateIsNoChange) {

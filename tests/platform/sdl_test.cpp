@@ -139,13 +139,6 @@ TEST(SdlSpeaker, HalfPeriodsFollowTheFrequency) {
   EXPECT_NEAR(signChanges, 2 * 400 * 7 / 8, 2);
 }
 
-// The tests draw without OpenGL: the GL drivers of the offscreen video driver keep a few
-// allocations to the end, which the leak checker of the sanitizer build would report.
-void SoftwareRendering() {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-}
-
 void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -159,7 +152,6 @@ void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
 class Window : public testing::Test {
 protected:
   void SetUp() override {
-    SoftwareRendering();
     InstallCard(VideoCard());
     ResetKeyboard();
     ResetMouse(true);
@@ -335,8 +327,7 @@ int QuitHook() {
 TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
   EXPECT_EXIT(
       {
-        SoftwareRendering();
-        SdlHost host(1);
+            SdlHost host(1);
         ctrlbrk(QuitHook);
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -349,8 +340,7 @@ TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
 TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
   EXPECT_EXIT(
       {
-        SoftwareRendering();
-        SdlHost host(1);
+            SdlHost host(1);
         ctrlbrk(QuitHook);
         Key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
         kbhit();

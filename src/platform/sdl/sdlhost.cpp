@@ -28,11 +28,23 @@ SdlHost::SdlHost(int scale) {
     Why = std::string("no window system: ") + SDL_GetError();
     return;
   }
+  // Without a display SDL falls back on a driver that shows nothing; only a caller that asks
+  // for it by name (SDL_VIDEODRIVER, as the tests do) gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    Why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The screen is drawn without OpenGL. A 640x480 picture needs no graphics card, and the GL
+  // drivers (Mesa's LLVM among them) allocate thousands of blocks through the program's own
+  // operator new, which the heap check after every push and pop of the ray stack would then
+  // walk: a rendering took fifty times as long in the window as without it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (scale <= 0) scale = DefaultScale();
   Window = SDL_CreateWindow("bokal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                             480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (Window) Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (Window) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
   if (!Renderer) {
     Why = std::string("cannot open a window: ") + SDL_GetError();
     if (Window) SDL_DestroyWindow(Window);
