@@ -49,9 +49,9 @@ struct BlockInfo {
 };
 
 // The heap's lock. The program allocates on one thread, and SDL's audio callback allocates
-// nothing; but the libraries behind the window (the graphics drivers) may call operator new on
-// threads of their own. Nearly always nobody else holds the lock, and taking it is then one
-// atomic exchange, where a mutex costs two calls into the thread library.
+// nothing; but a library that SDL loads (a graphics or sound driver written in C++) may call
+// operator new on a thread of its own. Nearly always nobody else holds the lock, and taking it
+// is then one atomic exchange, where a mutex costs two calls into the thread library.
 class SpinLock {
 public:
   void lock() {
