@@ -18,6 +18,8 @@ Circle::Circle(Point P1, Point P2, Point P3) : Plane(P1, P2, P3) {
 
 Circle::Circle(Point p, Vector v, double r) : Plane(p, v), P(p), R(r) {}
 
+Box Circle::Bounds() const { return DiscBounds(*this, P, R); }
+
 signed char Circle::Intersect(const Ray& ray, double& d, Point& P1) const {
   if (!Plane::Intersect(ray, d, P1)) return 0;
   return (P, P1) < R;

@@ -16,4 +16,5 @@ public:
 
   signed char Intersect(const Ray& ray, double& d, Point& P1) const override;
   Vector Normal(const Point&) const override { return n; }
+  Box Bounds() const override;
 };

@@ -15,6 +15,11 @@ Cone::Cone(double h1, double r1, double h2, double r2) {
 
 Cone::Cone(double k, double h1, double h2) : H1(h1), H2(h2), Y0(0), K(k) {}
 
+Box Cone::Bounds() const {
+  // The squared radius K * (y - Y0)^2 is greatest at one of the heights.
+  return BandBounds(std::fmax(K * sqr(H1 - Y0), K * sqr(H2 - Y0)), H1, H2);
+}
+
 signed char Cone::Intersect(const Ray& r, double& t, Point& P) const {
   // In a frame whose origin is the apex.
   const Ray ray = Lifted(r, Y0);

@@ -6,6 +6,8 @@ Cylinder::Cylinder(double r, double h1, double h2) : H1(h1), H2(h2), R(r), RR(r 
   if (H1 > H2) swap(H1, H2);
 }
 
+Box Cylinder::Bounds() const { return BandBounds(RR, H1, H2); }
+
 signed char Cylinder::Intersect(const Ray& ray, double& t, Point& P) const {
   const Point& O = ray.P;
   const Vector& D = ray.Dir;

@@ -14,4 +14,5 @@ public:
 
   signed char Intersect(const Ray& ray, double& t, Point& P) const override;
   Vector Normal(const Point& P) const override;
+  Box Bounds() const override;
 };

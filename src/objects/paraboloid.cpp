@@ -15,6 +15,11 @@ Paraboloid::Paraboloid(double h1, double r1, double h2, double r2) {
 
 Paraboloid::Paraboloid(double k, double h1, double h2) : H1(h1), H2(h2), Y0(0), K(k) {}
 
+Box Paraboloid::Bounds() const {
+  // The squared radius K * (y - Y0) is greatest at one of the heights.
+  return BandBounds(std::fmax(K * (H1 - Y0), K * (H2 - Y0)), H1, H2);
+}
+
 signed char Paraboloid::Intersect(const Ray& r, double& t, Point& P) const {
   // In a frame whose origin is the vertex.
   const Ray ray = Lifted(r, Y0);

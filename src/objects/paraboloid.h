@@ -18,4 +18,5 @@ public:
   signed char Intersect(const Ray& r, double& t, Point& P) const override;
   // Horizontal, away from the axis.
   Vector Normal(const Point& P) const override;
+  Box Bounds() const override;
 };

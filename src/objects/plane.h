@@ -21,3 +21,6 @@ public:
   signed char Intersect(const Ray& ray, double& d, Point& P) const override;
   Vector Normal(const Point&) const override { return n; }
 };
+
+// The box around the points of the plane Pl that lie within R of the point c.
+Box DiscBounds(const Plane& Pl, const Point& c, double R);

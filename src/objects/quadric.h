@@ -4,6 +4,7 @@
 // horizontal normal.
 #include <cstring>
 
+#include "math/box.h"
 #include "math/numeric.h"
 #include "math/ray.h"
 
@@ -39,6 +40,13 @@ inline signed char BandHit(const Ray& ray, double A, double B, double C, double 
     }
   }
   return 0;
+}
+
+// The box of a surface about the y axis whose squared radius reaches at most rr between the
+// heights H1 and H2.
+inline Box BandBounds(double rr, double H1, double H2) {
+  const double r = std::sqrt(rr < 0 ? 0 : rr);
+  return Box(Point(-r, H1, -r), Point(r, H2, r));
 }
 
 // The horizontal unit vector from the vertical axis towards P; the slope of the wall is not

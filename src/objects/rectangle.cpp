@@ -13,6 +13,16 @@ Rectangle::Rectangle(Point P1, Point P2, Point P3, Point P4) : Plane(P1, P2, P3)
   kz = (P34.Z - z0) / dy;
 }
 
+Box Rectangle::Bounds() const {
+  // A hit lies between the edge heights and within the half-width of the centre line; both
+  // vary linearly with the height, so their extremes are at the edges.
+  const double t = h2 - h1;
+  const double w1 = std::fabs(r0), w2 = std::fabs(r0 + kr * t);
+  const double xa = x0, xb = x0 + kx * t, za = z0, zb = z0 + kz * t;
+  return Box(Point(std::fmin(xa - w1, xb - w2), std::fmin(h1, h2), std::fmin(za - w1, zb - w2)),
+             Point(std::fmax(xa + w1, xb + w2), std::fmax(h1, h2), std::fmax(za + w1, zb + w2)));
+}
+
 signed char Rectangle::Intersect(const Ray& ray, double& d, Point& P) const {
   if (!Plane::Intersect(ray, d, P)) return 0;
   double y = P.Y;

@@ -20,4 +20,5 @@ public:
 
   signed char Intersect(const Ray& ray, double& d, Point& P) const override;
   Vector Normal(const Point&) const override { return n; }
+  Box Bounds() const override;
 };

@@ -8,6 +8,8 @@ Ring::Ring(Point p, Vector v, double r1, double r2) : Plane(p, v), P(p), R1(r1),
   if (R1 > R2) swap(R1, R2);
 }
 
+Box Ring::Bounds() const { return DiscBounds(*this, P, std::fmax(std::fabs(R1), std::fabs(R2))); }
+
 signed char Ring::Intersect(const Ray& ray, double& d, Point& P1) const {
   if (!Plane::Intersect(ray, d, P1)) return 0;
   double r = (P, P1);

@@ -2,6 +2,12 @@
 
 Sphere::Sphere(const Point& P, double r) : C(P), R(r), RR(r * r) {}
 
+Box Sphere::Bounds() const {
+  // The hit points satisfy |P - C|^2 = RR.
+  const double r = std::sqrt(std::fmax(0.0, RR));
+  return Box(Point(C.X - r, C.Y - r, C.Z - r), Point(C.X + r, C.Y + r, C.Z + r));
+}
+
 signed char Sphere::Intersect(const Ray& ray, double& t, Point& P) const {
   const Point& O = ray.P;
   const Vector& D = ray.Dir;

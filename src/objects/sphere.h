@@ -13,4 +13,5 @@ public:
   signed char Intersect(const Ray& ray, double& t, Point& P) const override;
   // The outward normal.
   Vector Normal(const Point& P) const override { return Vector((P - C) / R); }
+  Box Bounds() const override;
 };

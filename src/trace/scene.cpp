@@ -11,6 +11,8 @@ Scene& Scene::operator<<(Light* L) {
 }
 
 Scene& Scene::operator<<(Object* G) {
+  G->Extent = G->Bounds();
+  Extent = Objects ? Union(Extent, G->Extent) : G->Extent;
   G->Next = Objects;
   Objects = G;
   return *this;
@@ -26,7 +28,11 @@ Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
   d = 1.797693e+308;
   Point p;
   double s = 0;
+  const Vector inv = Reciprocal(ray.Dir);
+  if (Misses(Extent, ray.P, inv)) return Obj;
   for (Object* T = Objects; T; T = T->Next) {
+    // A ray that passes an object's box by cannot hit it.
+    if (Misses(T->Extent, ray.P, inv)) continue;
     // Only a strictly nearer hit replaces the current one; a rejected candidate's point stays
     // in p.
     if (T->Intersect(ray, s, p) && d > s) {

@@ -17,6 +17,7 @@ public:
   Camera Cam;
   Light* Lights = nullptr;   // head of the light list
   Object* Objects = nullptr; // head of the object list
+  Box Extent;                // around the boxes of all objects added; unbounded before the first
 
   Scene() = default;
   Scene(const Scene&) = delete;
@@ -24,7 +25,8 @@ public:
   // Frees nothing; checks the heap.
   ~Scene();
 
-  // The newest light and the newest object head their lists.
+  // The newest light and the newest object head their lists; an object's Extent is taken
+  // from its Bounds here.
   Scene& operator<<(Light* L);
   Scene& operator<<(Object* G);
   Scene& operator<<(Camera cam);

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <utility>
 
 #include "app/application.h"
@@ -11,6 +13,7 @@
 #include "objects/rectangle.h"
 #include "objects/ring.h"
 #include "platform/heap.h"
+#include "trace/scene.h"
 
 namespace {
 
@@ -176,6 +179,45 @@ TEST_F(ScenesTest, NoObjectIsLeftAllocatedAfterABuilder) {
     const std::pair<int, size_t> before = LiveBlocks();
     (A.*builder)();
     EXPECT_EQ(LiveBlocks(), before);
+  }
+}
+
+// The search of a scene skips the objects whose boxes a ray passes by; it must find exactly
+// what trying every object finds, to the last bit of the distance and the point.
+TEST_F(ScenesTest, TheSearchFindsWhatTryingEveryObjectFinds) {
+  for (int kind : {1, 2, 3, 4, 6}) {
+    Vessel v = kind == 1   ? Tumbler()
+               : kind == 2 ? WineGlass()
+               : kind == 3 ? CocktailGlass()
+                           : FacetedTumbler(kind == 4 ? 10 : 6);
+    Scene S;
+    for (Object* f : v.Facets) S << f;
+    for (Object* o : v.Objects) S << o;
+    std::mt19937 gen(kind);
+    std::uniform_real_distribution<double> wide(-300, 300), inner(-80, 80), height(-10, 210);
+    int hits = 0;
+    for (int i = 0; i < 30000; ++i) {
+      // From far away or from within the vessel, towards a point of the vessel.
+      const Point O = i % 2 ? Point(wide(gen), wide(gen), wide(gen))
+                            : Point(inner(gen) / 2, height(gen), inner(gen) / 2);
+      const Point T(inner(gen), height(gen), inner(gen));
+      const Ray R(O, Vector(O, T));
+      double d = 0, dAll = 1.797693e+308, s = 0;
+      Point P(-1, -1, -1), PAll(-1, -1, -1), p;
+      const Object* found = S.Intersect(R, d, P);
+      const Object* all = nullptr;
+      for (Object* o = S.Objects; o; o = o->Next)
+        if (o->Intersect(R, s, p) && dAll > s) {
+          dAll = s;
+          all = o;
+          PAll = p;
+        }
+      ASSERT_EQ(found, all) << "vessel " << kind << " ray " << i;
+      EXPECT_EQ(std::memcmp(&d, &dAll, sizeof d), 0);
+      EXPECT_EQ(std::memcmp(&P, &PAll, sizeof P), 0);
+      hits += found != nullptr;
+    }
+    EXPECT_GT(hits, 10000) << "vessel " << kind;
   }
 }
 

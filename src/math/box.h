@@ -1,0 +1,66 @@
+#pragma once
+// An axis-aligned box around every point where an object can be hit. A search of the scene
+// passes over an object whose box the ray does not reach, which saves the object's own test
+// and changes no result: the box is widened beyond the surface by more than any rounding of a
+// computed hit point.
+#include <cmath>
+#include <cstring>
+
+#include "math/point.h"
+#include "math/vector.h"
+
+class Box {
+public:
+  // Unbounded: every ray reaches it.
+  Point Lo{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  Point Hi{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+
+  Box() = default;
+  // The box from lo to hi, widened on every side by a margin; a bound that is not a number
+  // leaves its axis unbounded.
+  Box(const Point& lo, const Point& hi)
+      : Lo(Widened(lo.X, -1), Widened(lo.Y, -1), Widened(lo.Z, -1)),
+        Hi(Widened(hi.X, 1), Widened(hi.Y, 1), Widened(hi.Z, 1)) {}
+
+private:
+  static double Widened(double bound, double side) {
+    if (std::isnan(bound)) return side * HUGE_VAL;
+    return bound + side * (1e-3 + 1e-6 * std::fabs(bound));
+  }
+};
+
+// The smallest box around both.
+inline Box Union(const Box& A, const Box& B) {
+  Box U;
+  U.Lo = Point(std::fmin(A.Lo.X, B.Lo.X), std::fmin(A.Lo.Y, B.Lo.Y), std::fmin(A.Lo.Z, B.Lo.Z));
+  U.Hi = Point(std::fmax(A.Hi.X, B.Hi.X), std::fmax(A.Hi.Y, B.Hi.Y), std::fmax(A.Hi.Z, B.Hi.Z));
+  return U;
+}
+
+// The reciprocals of a direction's components, computed once for the boxes of one search. A
+// zero component gives an infinity, for which the slab tests below still hold.
+inline Vector Reciprocal(const Vector& D) { return Vector(1 / D.X, 1 / D.Y, 1 / D.Z); }
+
+inline double Least(double a, double b) { return a < b ? a : b; }
+inline double Greatest(double a, double b) { return a > b ? a : b; }
+
+// Whether the half-line from P along the direction with the component reciprocals Inv passes
+// the box by: the ray parameters within the three slabs of the box and ahead of P have no
+// common value. The x and y slabs are computed side by side as one pair of numbers. An origin
+// on a slab's face with a direction along it gives a product 0 * infinity that is not a
+// number; the ray then runs in the widened face, outside the object, and either outcome is
+// right.
+inline bool Misses(const Box& B, const Point& P, const Vector& Inv) {
+  using Pair = double __attribute__((vector_size(16)));
+  Pair lo, hi, p, inv;
+  std::memcpy(&lo, &B.Lo.X, sizeof lo);
+  std::memcpy(&hi, &B.Hi.X, sizeof hi);
+  std::memcpy(&p, &P.X, sizeof p);
+  std::memcpy(&inv, &Inv.X, sizeof inv);
+  const Pair t1 = (lo - p) * inv, t2 = (hi - p) * inv;
+  const Pair tin = t1 < t2 ? t1 : t2, tout = t1 > t2 ? t1 : t2;
+  const double z1 = (B.Lo.Z - P.Z) * Inv.Z, z2 = (B.Hi.Z - P.Z) * Inv.Z;
+  const double tnear = Greatest(Greatest(tin[0], tin[1]), Greatest(Least(z1, z2), 0.0));
+  const double tfar = Least(Least(tout[0], tout[1]), Greatest(z1, z2));
+  return tnear > tfar;
+}
