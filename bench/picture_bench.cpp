@@ -43,7 +43,7 @@ void BM_Picture(benchmark::State& state) {
   SetHeapChecks(true);
   state.SetItemsProcessed(state.iterations() * 200 * 480);
   // Every heap check walks all live blocks, so its cost grows with them; a rendering started
-  // from the desktop has about as many (115 in the window) as this benchmark.
+  // from the desktop has about as many (107 in the window) as this benchmark.
   int blocks = 0;
   for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++blocks;
   state.counters["heap_blocks"] = blocks;

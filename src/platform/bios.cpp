@@ -22,7 +22,7 @@ constexpr uint16_t BlockSegment = 0x5000;
 constexpr uint16_t WindowSegment = 0xA000;
 constexpr size_t ModeListOffset = 34;  // the reserved area of the controller block
 
-std::vector<uint8_t> rom;
+HardwareVector<uint8_t> rom;
 uint8_t* lastBlock = nullptr;
 
 void Put16(uint8_t* p, uint16_t v) {
@@ -85,7 +85,7 @@ uint16_t ControllerInfo(uint8_t* block) {
     Put32(block + 30, RomString("1.0"));
   }
   // The list ends with FFFFh; inside the block it has to fit the reserved area.
-  std::vector<uint16_t> list = c.Modes;
+  HardwareVector<uint16_t> list = c.Modes;
   if (c.ModeListInBlock) list.resize(std::min(list.size(), (256 - ModeListOffset) / 2 - 1));
   list.push_back(0xFFFF);
   uint8_t* at;

@@ -3,14 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
+#include "platform/hardware.h"
 #include "platform/host.h"
 
 namespace {
 
 struct Keyboard {
-  std::deque<uint8_t> Buffer;
+  HardwareDeque<uint8_t> Buffer;
   uint8_t Flags = 0;
   uint32_t FlagReads = 0;
   uint32_t Reads = 0;

@@ -2,7 +2,8 @@
 // The emulated mouse driver behind interrupt 33h (bios.h): the host's side of it, and its
 // state for a host that draws the cursor over the screen.
 #include <cstdint>
-#include <deque>
+
+#include "platform/hardware.h"
 
 enum { kLeftButton = 0, kRightButton = 1 };
 // A button change stays for this many polls before the next queued one: the program may
@@ -19,7 +20,7 @@ struct MouseDriver {
   int MinX = 0, MaxX = 639, MinY = 0, MaxY = 479;  // limits of the cursor, inclusive
   uint16_t Buttons = 0;              // bit 0 left, bit 1 right, as the last poll reported them
   int Reported = kPollsPerChange;    // polls that have reported Buttons
-  std::deque<uint16_t> Changes;      // button states not yet reported, oldest first
+  HardwareDeque<uint16_t> Changes;   // button states not yet reported, oldest first
   int Page = 0;                      // display page of the cursor
   uint32_t Polls = 0;                // how often the program read position and buttons
   uint32_t KeyReads = 0;             // keys read by the program up to the last poll

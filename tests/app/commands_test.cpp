@@ -15,6 +15,9 @@
 
 namespace {
 
+// The 16-colour screen as a plain vector, to compare and keep.
+std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
+
 class CommandsTest : public DesktopTest {
 protected:
   static void Send(Application& A, uint16_t command) {
@@ -160,14 +163,14 @@ TEST_F(CommandsTest, FreeMemoryIsDrawnInTheCorner) {
   SetHeapLimit(HeapInUse() + 123456789);
   const unsigned long expected = coreleft();
   Send(A, 65532);
-  const std::vector<uint8_t> drawn = Card().Vga;
+  const std::vector<uint8_t> drawn = Vga();
   SetHeapLimit(HeapUnlimited);
   cleardevice();
   setcolor(15);
   settextjustify(LEFT_TEXT, TOP_TEXT);
   outtextxy(2, 2, std::to_string(expected).c_str());
   EXPECT_EQ(expected, 123456789u);
-  EXPECT_TRUE(drawn == Card().Vga) << "the digits of " << expected << " in white at (2, 2)";
+  EXPECT_TRUE(drawn == Vga()) << "the digits of " << expected << " in white at (2, 2)";
 }
 
 TEST_F(CommandsTest, FreeMemoryOnADamagedHeapIsError1) {

@@ -31,7 +31,7 @@ void DesktopHost::Pump(bool idle) {
   Quiet = Card().Mode == 0x12 && KeysWaiting() == 0 && !WaitingInGetch() ? Quiet + 1 : 0;
   if (Quiet < 20) return;
   Ended = true;
-  Screen = Card().Vga;
+  Screen.assign(Card().Vga.begin(), Card().Vga.end());
   if (AtEnd)
     AtEnd();
   else
@@ -106,7 +106,7 @@ std::vector<uint8_t> Drawn(const std::vector<int>& windows) {
     TWindows wins;
     for (int n : windows) wins.Read(n);
     wins.Draw();
-    screen = Card().Vga;
+    screen.assign(Card().Vga.begin(), Card().Vga.end());
   }
   AllImages::Done();
   closegraph();

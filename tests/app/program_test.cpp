@@ -223,7 +223,7 @@ TEST_F(ProgramTest, LiveDraggingWithTheSwitch) {
     host.MoveMouse(title.X, title.Y);
     host.Press(kRightButton);
     host.AtEnd = [&host] {
-      host.Screen = Card().Vga;
+      host.Screen.assign(Card().Vga.begin(), Card().Vga.end());
       PushKey(27);
     };
     host.MoveMouse(title.X + 40, title.Y);
@@ -248,7 +248,7 @@ TEST_F(ProgramTest, CardWithoutTrueColourRendersInTheFirstHiColourMode) {
   for (const Case& c : {Case{{0x110, 0x111}, 0x111}, Case{{0x110}, 0x110}}) {
     DesktopHost host;
     VideoCard card;
-    card.Modes = c.Modes;
+    card.Modes.assign(c.Modes.begin(), c.Modes.end());
     InstallCard(card);
     const PointXY render = Item(1, 16);
     host.MoveMouse(render.X, render.Y);

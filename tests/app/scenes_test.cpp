@@ -170,9 +170,7 @@ TEST_F(ScenesTest, NoObjectIsLeftAllocatedAfterABuilder) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   // Each rendering is broken off after its first row: the objects are made and deleted all
-  // the same. The first one also lets the keyboard buffer take its memory.
-  Host.Key(27);
-  A.Type1();
+  // the same.
   for (void (Application::*builder)() : {&Application::Type1, &Application::Type2, &Application::Type3,
                                           &Application::Type4}) {
     Host.Key(27);

@@ -51,7 +51,7 @@ std::string FramedPicture(int edge, int inside) {
   return s;
 }
 
-std::vector<uint8_t> Screen() { return Card().Vga; }
+std::vector<uint8_t> Screen() { return {Card().Vga.begin(), Card().Vga.end()}; }
 
 class EventsTest : public ToolkitTest {
 protected:
@@ -214,7 +214,7 @@ std::vector<uint8_t> Redrawn(TWindows& W) {
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   W.Draw();
   std::vector<uint8_t> fresh = Screen();
-  Card().Vga = now;
+  Card().Vga.assign(now.begin(), now.end());
   return fresh;
 }
 

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The 16-colour screen as a plain vector, to compare and keep.
+std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
+
 TEST(IsMouseCheck, AbsentDriver) {
   HeadlessHost host;
   host.SetMouseInstalled(false);
@@ -51,13 +54,13 @@ using Cursor = Screen;
 TEST_F(Cursor, IsNeverDrawnIntoVideoMemory) {
   IsMouse();
   putpixel(320, 240, 4);
-  const std::vector<uint8_t> before = Card().Vga;
+  const std::vector<uint8_t> before = Vga();
   ShowMouse();
   SetMouseCoo(320, 240);
   int x, y, b;
   GetMouseCoo(x, y, b);
   EXPECT_EQ(getpixel(320, 240), 4u);
-  EXPECT_EQ(Card().Vga, before);
+  EXPECT_EQ(Vga(), before);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The 16-colour screen as a plain vector, to compare and keep.
+std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
+
 struct Inside {
   int X, Y;
   bool In;
@@ -51,7 +54,7 @@ TEST_F(Drawing, BorderRaisedAndSunken) {
     std::vector<uint8_t> want = Background();
     TRect(X, Y, R - X, B - Y).Border(active);
     Frame(want, X - 1, Y - 1, R + 1, B + 1, active ? 0 : 15);
-    EXPECT_EQ(Card().Vga, want) << "Border(" << active << ")";
+    EXPECT_EQ(Vga(), want) << "Border(" << active << ")";
   }
 }
 
@@ -61,7 +64,7 @@ TEST_F(Drawing, ButtonReleased) {
   Run(want, R + 1, Y, R + 1, B, 8);
   Run(want, X, B + 1, R + 1, B + 1, 8);
   Frame(want, X - 1, Y - 1, R + 2, B + 2, 15);
-  EXPECT_EQ(Card().Vga, want);
+  EXPECT_EQ(Vga(), want);
 }
 
 TEST_F(Drawing, ButtonPressedLeavesTheShadowPlaceAlone) {
@@ -69,21 +72,21 @@ TEST_F(Drawing, ButtonPressedLeavesTheShadowPlaceAlone) {
   setcolor(12);  // something in column R+1 and row B+1 that must stay
   line(R + 1, Y, R + 1, B + 1);
   line(X, B + 1, R + 1, B + 1);
-  std::vector<uint8_t> want = Card().Vga;
+  std::vector<uint8_t> want = Vga();
   TRect(X, Y, R - X, B - Y).Button(1);
   Run(want, X, Y, R, Y, 8);
   Run(want, X, Y, X, B, 8);
   Frame(want, X - 1, Y - 1, R + 2, B + 2, 0);
-  EXPECT_EQ(Card().Vga, want);
+  EXPECT_EQ(Vga(), want);
 }
 
 TEST_F(Drawing, BorderAndButtonDiffer) {
   Background();
   TRect(X, Y, R - X, B - Y).Border(0);
-  const std::vector<uint8_t> border = Card().Vga;
+  const std::vector<uint8_t> border = Vga();
   Background();
   TRect(X, Y, R - X, B - Y).Button(0);
-  EXPECT_NE(Card().Vga, border);
+  EXPECT_NE(Vga(), border);
   EXPECT_EQ(getpixel(R + 2, Y + 5), 0u) << "the button's right edge lies one pixel further out";
 }
 
@@ -92,13 +95,13 @@ TEST_F(Drawing, RectangleAndBarCoverTheInclusiveExtent) {
   TRect r(10, 10, 4, 2);
   r.Bar(5);
   Run(want, 10, 10, 14, 12, 5);
-  EXPECT_EQ(Card().Vga, want);
+  EXPECT_EQ(Vga(), want);
   r.Rectangle(9);
   Run(want, 10, 10, 14, 10, 9);
   Run(want, 10, 12, 14, 12, 9);
   Run(want, 10, 10, 10, 12, 9);
   Run(want, 14, 10, 14, 12, 9);
-  EXPECT_EQ(Card().Vga, want);
+  EXPECT_EQ(Vga(), want);
   EXPECT_EQ(getcolor(), 9);
 }
 
@@ -135,7 +138,7 @@ TEST_F(Drawing, PointDrawsOnePixelAndWritesText) {
   std::vector<uint8_t> want = Background();
   PointXY(7, 8).Draw(4);
   Run(want, 7, 8, 7, 8, 4);
-  EXPECT_EQ(Card().Vga, want);
+  EXPECT_EQ(Vga(), want);
   settextjustify(LEFT_TEXT, TOP_TEXT);
   setcolor(1);
   PointXY(20, 30).OutText("\xDB");

@@ -21,7 +21,7 @@ protected:
   std::vector<uint8_t> Background() {
     setfillstyle(SOLID_FILL, 3);
     bar(0, 0, 639, 479);
-    return Card().Vga;
+    return {Card().Vga.begin(), Card().Vga.end()};
   }
 public:
   // Paints a horizontal or vertical run into an expected picture.

@@ -7,7 +7,7 @@ namespace {
 
 VideoCard CardWith(std::vector<uint16_t> modes) {
   VideoCard caps;
-  caps.Modes = std::move(modes);
+  caps.Modes.assign(modes.begin(), modes.end());
   return caps;
 }
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The 16-colour screen as a plain vector, to compare and keep.
+std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
+
 class Graphics : public testing::Test {
 protected:
   void SetUp() override {
@@ -83,16 +86,16 @@ TEST_F(Graphics, UserPatternDrawsTwoPixelsOnTwoOff) {
 
 TEST_F(Graphics, DottedFrameDrawnTwiceInXorRestoresTheScreen) {
   Scatter();
-  const std::vector<uint8_t> before = Card().Vga;
+  const std::vector<uint8_t> before = Vga();
   setlinestyle(USERBIT_LINE, 0x3333, NORM_WIDTH);
   setwritemode(XOR_PUT);
   setcolor(2);
   rectangle(100, 80, 300, 200);
   line(10, 400, 600, 13);
-  EXPECT_NE(Card().Vga, before);
+  EXPECT_NE(Vga(), before);
   rectangle(100, 80, 300, 200);
   line(10, 400, 600, 13);
-  EXPECT_EQ(Card().Vga, before);
+  EXPECT_EQ(Vga(), before);
 }
 
 TEST_F(Graphics, XorRectangleTogglesEveryOutlinePixelOnce) {
@@ -130,12 +133,12 @@ TEST_F(Graphics, BarTakesCornersInEitherOrderAndClips) {
 
 TEST_F(Graphics, BarWhollyOffTheScreenFillsNothing) {
   Scatter();
-  const std::vector<uint8_t> before = Card().Vga;
+  const std::vector<uint8_t> before = Vga();
   setfillstyle(SOLID_FILL, 9);
   const int areas[][4] = {{690, 10, 700, 20}, {-50, 10, -20, 20}, {10, 500, 20, 510},
                           {10, -30, 20, -5}, {700, 500, 800, 600}};
   for (const auto& a : areas) bar(a[0], a[1], a[2], a[3]);
-  EXPECT_EQ(Card().Vga, before);
+  EXPECT_EQ(Vga(), before);
 }
 
 TEST_F(Graphics, LinesLeavingTheScreenAreClipped) {
@@ -260,7 +263,7 @@ TEST_F(Graphics, PutimageNeverReadsPastTheData) {
 TEST_F(Graphics, CleardeviceBlanksTheWholeScreen) {
   Scatter();
   cleardevice();
-  EXPECT_EQ(Card().Vga, std::vector<uint8_t>(640 * 480, 0));
+  EXPECT_EQ(Vga(), std::vector<uint8_t>(640 * 480, 0));
 }
 
 }  // namespace

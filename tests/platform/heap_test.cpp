@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/videocard.h"
 
 namespace {
 
@@ -255,6 +258,27 @@ TEST_F(Heap, HugeRequestsFailInsteadOfWrappingAround) {
   volatile std::size_t huge = SIZE_MAX - 8;
   EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
   EXPECT_EQ(::operator new(huge, std::align_val_t(64), std::nothrow), nullptr);
+}
+
+// The emulated PC's own memory (video memory, the queued keys and mouse buttons) is not the
+// program's: the heap's walks and checks see none of it.
+TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
+  auto blocks = [] {
+    int n = 0;
+    for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
+    return n;
+  };
+  const int before = blocks();
+  VideoCard big;
+  big.MemoryBlocks = 128;
+  InstallCard(big);
+  for (int i = 0; i < 2000; ++i) PushKey(uint8_t('a' + i % 26));
+  for (int i = 0; i < 200; ++i) MouseButton(kLeftButton, i % 2 == 0);
+  EXPECT_EQ(blocks(), before);
+  EXPECT_EQ(Card().Memory.size(), size_t(128) * 65536);
+  while (KeysWaiting() > 0) getch();
+  ResetMouse(true);
+  InstallCard(VideoCard());
 }
 
 }  // namespace
