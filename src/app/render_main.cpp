@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,20 +20,27 @@ namespace {
 
 constexpr int Rows = 480;  // rows of every picture
 
-// The headless machine, drawing a bar of the rows done on standard error: the frame loop
-// tests the keyboard, and so pumps the host, once after every row.
+// The headless machine, drawing a bar of the rows done on standard error when asked to: the
+// frame loop tests the keyboard, and so pumps the host, once after every row.
 class ProgressHost : public HeadlessHost {
 public:
+  explicit ProgressHost(bool bar) : Bar(bar) {}
+
   void Pump(bool idle) override {
+    if (Bar) DrawBar();
+    HeadlessHost::Pump(idle);
+  }
+
+private:
+  void DrawBar() {
     ++Done;
     const int width = 50, filled = Done * width / Rows;
     fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(),
             std::string(width - filled, ' ').c_str(), Done, Rows);
     if (Done == Rows) fputs("\r\033[K", stderr);
-    HeadlessHost::Pump(idle);
   }
 
-private:
+  bool Bar;
   int Done = 0;
 };
 
@@ -70,11 +76,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  std::unique_ptr<HeadlessHost> host;
-  if (isatty(STDERR_FILENO))
-    host = std::make_unique<ProgressHost>();
-  else
-    host = std::make_unique<HeadlessHost>();
+  ProgressHost host(isatty(STDERR_FILENO));
 
   Application App{WithoutDesktop()};
   if (options.Mode) {
