@@ -2,12 +2,12 @@
 // table of all live blocks lets heapcheck go through them.
 #include "platform/heap.h"
 
+#include <sys/single_threaded.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -64,9 +64,30 @@ private:
   std::atomic_flag held;
 };
 
+SpinLock lock;
+
+// Holds the lock for one operation of the heap. While the process has only ever had one
+// thread (the C library keeps that flag), nobody else can be in the heap, and the atomic
+// exchange, which also waits for every store under way, is left out: a batch rendering never
+// starts a thread. The flag stays false once a thread has been started, and no thread is
+// started from within an operation of the heap.
+class Hold {
+public:
+  Hold() : locked(!__libc_single_threaded) {
+    if (locked) lock.lock();
+  }
+  ~Hold() {
+    if (locked) lock.unlock();
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+private:
+  const bool locked;
+};
+
 // The live blocks, in tables of their own (grown with realloc, outside this heap) rather than
 // a list through the blocks.
-SpinLock lock;
 GuardPlaces* guards = nullptr;
 BlockInfo* info = nullptr;
 std::size_t count = 0, capacity = 0;
@@ -124,7 +145,7 @@ std::size_t IndexOf(const void* p) {
 
 // A new block, or null when the limit or the system refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
-  std::lock_guard<SpinLock> hold(lock);
+  Hold hold;
   const std::size_t lead = (GuardSize + align - 1) / align * align;
   if (inUse > limit || size > limit - inUse || size > SIZE_MAX - lead - GuardSize) return nullptr;
   if (count == capacity) {
@@ -177,7 +198,7 @@ void* AllocateNoThrow(std::size_t size, std::size_t align) noexcept {
 
 void Free(void* p) noexcept {
   if (p == nullptr) return;
-  std::lock_guard<SpinLock> hold(lock);
+  Hold hold;
   const std::size_t i = IndexOf(p);
   // A block that is not in the table (freed before, or its front guard overwritten) is left
   // alone; the next check reports it.
@@ -216,7 +237,7 @@ void Free(void* p) noexcept {
 
 int heapcheck() {
   if (!checks) return HEAP_OK;
-  std::lock_guard<SpinLock> hold(lock);
+  Hold hold;
   // Every block is read, whatever an earlier one showed: no branch in the loop but its end,
   // and four blocks a pass, so that the loads of several blocks are under way at once.
   Guard bad = {damaged, 0};
@@ -228,7 +249,7 @@ int heapcheck() {
 }
 
 int heapwalk(heapinfo* hi) {
-  std::lock_guard<SpinLock> hold(lock);
+  Hold hold;
   if (count == 0) return HEAP_EMPTY;
   std::size_t i = 0;
   if (hi->ptr != nullptr) {
@@ -245,18 +266,18 @@ int heapwalk(heapinfo* hi) {
 }
 
 void SetHeapLimit(std::size_t bytes) {
-  std::lock_guard<SpinLock> hold(lock);
+  Hold hold;
   limit = bytes;
 }
 
 std::size_t HeapInUse() {
-  std::lock_guard<SpinLock> hold(lock);
+  Hold hold;
   return inUse;
 }
 
 unsigned long coreleft() {
   {
-    std::lock_guard<SpinLock> hold(lock);
+    Hold hold;
     if (limit != HeapUnlimited) return limit > inUse ? limit - inUse : 0;
   }
   return SystemFree();

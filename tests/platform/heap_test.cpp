@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,33 @@ TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
   while (KeysWaiting() > 0) getch();
   ResetMouse(true);
   InstallCard(VideoCard());
+}
+
+// A library may allocate on a thread of its own: with two threads allocating, freeing and
+// checking at once, the heap stays whole and every block is accounted for.
+TEST_F(Heap, TwoThreadsShareTheHeap) {
+  auto blocks = [] {
+    int n = 0;
+    for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
+    return n;
+  };
+  const int before = blocks();
+  std::atomic<bool> corrupt{false};
+  auto work = [&corrupt] {
+    for (int i = 0; i < 20000; ++i) {
+      int* a = Keep(new int[1 + i % 40]);
+      double* b = Keep(new double(i));
+      if (heapcheck() == HEAP_CORRUPT) corrupt = true;
+      delete b;
+      delete[] a;
+    }
+  };
+  std::thread other(work);
+  work();
+  other.join();
+  EXPECT_FALSE(corrupt);
+  EXPECT_NE(heapcheck(), HEAP_CORRUPT);
+  EXPECT_EQ(blocks(), before);
 }
 
 }  // namespace
