@@ -44,6 +44,13 @@ unsigned char* Near(void* block, std::ptrdiff_t offset) {
   return p;
 }
 
+// How many blocks a walk of the heap reports.
+int LiveBlocks() {
+  int n = 0;
+  for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
+  return n;
+}
+
 void Poke(void* block, std::ptrdiff_t offset, unsigned char value) { *Near(block, offset) = value; }
 unsigned char Peek(void* block, std::ptrdiff_t offset) { return *Near(block, offset); }
 
@@ -265,18 +272,13 @@ TEST_F(Heap, HugeRequestsFailInsteadOfWrappingAround) {
 // The emulated PC's own memory (video memory, the queued keys and mouse buttons) is not the
 // program's: the heap's walks and checks see none of it.
 TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
-  auto blocks = [] {
-    int n = 0;
-    for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
-    return n;
-  };
-  const int before = blocks();
+  const int before = LiveBlocks();
   VideoCard big;
   big.MemoryBlocks = 128;
   InstallCard(big);
   for (int i = 0; i < 2000; ++i) PushKey(uint8_t('a' + i % 26));
   for (int i = 0; i < 200; ++i) MouseButton(kLeftButton, i % 2 == 0);
-  EXPECT_EQ(blocks(), before);
+  EXPECT_EQ(LiveBlocks(), before);
   EXPECT_EQ(Card().Memory.size(), size_t(128) * 65536);
   while (KeysWaiting() > 0) getch();
   ResetMouse(true);
@@ -286,12 +288,7 @@ TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
 // A library may allocate on a thread of its own: with two threads allocating, freeing and
 // checking at once, the heap stays whole and every block is accounted for.
 TEST_F(Heap, TwoThreadsShareTheHeap) {
-  auto blocks = [] {
-    int n = 0;
-    for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
-    return n;
-  };
-  const int before = blocks();
+  const int before = LiveBlocks();
   std::atomic<bool> corrupt{false};
   auto work = [&corrupt] {
     for (int i = 0; i < 20000; ++i) {
@@ -307,7 +304,7 @@ TEST_F(Heap, TwoThreadsShareTheHeap) {
   other.join();
   EXPECT_FALSE(corrupt);
   EXPECT_NE(heapcheck(), HEAP_CORRUPT);
-  EXPECT_EQ(blocks(), before);
+  EXPECT_EQ(LiveBlocks(), before);
 }
 
 }  // namespace
