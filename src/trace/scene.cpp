@@ -1,5 +1,8 @@
 #include "trace/scene.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "app/error.h"
 
 Scene::~Scene() { _Check("Scene::~Scene"); }
@@ -13,6 +16,20 @@ Scene& Scene::operator<<(Light* L) {
 Scene& Scene::operator<<(Object* G) {
   G->Extent = G->Bounds();
   Extent = Objects ? Union(Extent, G->Extent) : G->Extent;
+  // The new object heads the list: the boxes of the others move one place on.
+  if (++Near.Count <= Listed) {
+    for (int k = Near.Count - 1; k > 0; --k) {
+      for (int a = 0; a < 3; ++a) {
+        Near.Lo[a][k] = Near.Lo[a][k - 1];
+        Near.Hi[a][k] = Near.Hi[a][k - 1];
+      }
+      Near.Obj[k] = Near.Obj[k - 1];
+    }
+    const Box& B = G->Extent;
+    Near.Lo[0][0] = B.Lo.X, Near.Lo[1][0] = B.Lo.Y, Near.Lo[2][0] = B.Lo.Z;
+    Near.Hi[0][0] = B.Hi.X, Near.Hi[1][0] = B.Hi.Y, Near.Hi[2][0] = B.Hi.Z;
+    Near.Obj[0] = G;
+  }
   G->Next = Objects;
   Objects = G;
   return *this;
@@ -30,16 +47,42 @@ Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
   double s = 0;
   const Vector inv = Reciprocal(ray.Dir);
   if (Misses(Extent, ray.P, inv)) return Obj;
-  for (Object* T = Objects; T; T = T->Next) {
-    // A ray that passes an object's box by cannot hit it.
-    if (Misses(T->Extent, ray.P, inv)) continue;
-    // Only a strictly nearer hit replaces the current one; a rejected candidate's point stays
-    // in p.
+  // Only a strictly nearer hit replaces the current one; a rejected candidate's point stays
+  // in p.
+  auto Try = [&](Object* T) {
     if (T->Intersect(ray, s, p) && d > s) {
       d = s;
       Obj = T;
       P = p;
     }
+  };
+  if (Near.Count > Listed) {
+    for (Object* T = Objects; T; T = T->Next)
+      // A ray that passes an object's box by cannot hit it.
+      if (!Misses(T->Extent, ray.P, inv)) Try(T);
+    return Obj;
   }
+  // The boxes two at a time, as in Misses: a bit for each box that the ray meets.
+  using Pair = double __attribute__((vector_size(16)));
+  const double o[3] = {ray.P.X, ray.P.Y, ray.P.Z}, r[3] = {inv.X, inv.Y, inv.Z};
+  uint32_t met = 0;
+  for (int k = 0; k < Near.Count; k += 2) {
+    Pair tnear = {0, 0}, tfar = {HUGE_VAL, HUGE_VAL};
+    for (int a = 0; a < 3; ++a) {
+      Pair lo, hi;
+      std::memcpy(&lo, &Near.Lo[a][k], sizeof lo);
+      std::memcpy(&hi, &Near.Hi[a][k], sizeof hi);
+      const Pair pa = {o[a], o[a]}, ia = {r[a], r[a]};
+      const Pair t1 = (lo - pa) * ia, t2 = (hi - pa) * ia;
+      const Pair tin = t1 < t2 ? t1 : t2, tout = t1 > t2 ? t1 : t2;
+      tnear = tin > tnear ? tin : tnear;
+      tfar = tout < tfar ? tout : tfar;
+    }
+    const auto passed = tnear > tfar;  // all ones where the ray passes the box by
+    met |= uint32_t((~passed[0] & 1) | (~passed[1] & 2)) << k;
+  }
+  // A last odd place holds no box.
+  if (Near.Count < Listed) met &= (uint32_t(1) << Near.Count) - 1;
+  for (; met; met &= met - 1) Try(Near.Obj[__builtin_ctz(met)]);
   return Obj;
 }

@@ -18,6 +18,16 @@ public:
   Light* Lights = nullptr;   // head of the light list
   Object* Objects = nullptr; // head of the object list
   Box Extent;                // around the boxes of all objects added; unbounded before the first
+  // The boxes of the first Listed objects of the list, in list order and side by side by axis,
+  // so that a search tests two boxes at once. A scene of more objects tests their own boxes
+  // one after the other.
+  static constexpr int Listed = 32;
+  struct Boxes {
+    alignas(16) double Lo[3][Listed] = {};
+    alignas(16) double Hi[3][Listed] = {};
+    Object* Obj[Listed] = {};
+    int Count = 0;  // objects in the list, also beyond Listed
+  } Near;
 
   Scene() = default;
   Scene(const Scene&) = delete;
@@ -26,7 +36,7 @@ public:
   ~Scene();
 
   // The newest light and the newest object head their lists; an object's Extent is taken
-  // from its Bounds here.
+  // from its Bounds here, and its box joins Near.
   Scene& operator<<(Light* L);
   Scene& operator<<(Object* G);
   Scene& operator<<(Camera cam);

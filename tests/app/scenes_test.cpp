@@ -183,11 +183,13 @@ TEST_F(ScenesTest, NoObjectIsLeftAllocatedAfterABuilder) {
 // The search of a scene skips the objects whose boxes a ray passes by; it must find exactly
 // what trying every object finds, to the last bit of the distance and the point.
 TEST_F(ScenesTest, TheSearchFindsWhatTryingEveryObjectFinds) {
-  for (int kind : {1, 2, 3, 4, 6}) {
+  // The faceted tumblers with 27 and 40 facets have 32 and 45 objects: as many boxes as the
+  // scene keeps side by side, and more.
+  for (int kind : {1, 2, 3, 4, 6, 27, 40}) {
     Vessel v = kind == 1   ? Tumbler()
                : kind == 2 ? WineGlass()
                : kind == 3 ? CocktailGlass()
-                           : FacetedTumbler(kind == 4 ? 10 : 6);
+                           : FacetedTumbler(static_cast<signed char>(kind == 4 ? 10 : kind));
     Scene S;
     for (Object* f : v.Facets) S << f;
     for (Object* o : v.Objects) S << o;
