@@ -6,9 +6,6 @@
 
 namespace {
 
-// The 16-colour screen as a plain vector, to compare and keep.
-std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
-
 struct Inside {
   int X, Y;
   bool In;

@@ -8,6 +8,9 @@
 #include "platform/headless/headless.h"
 #include "platform/videocard.h"
 
+// The 16-colour screen as a plain vector, to compare and keep.
+inline std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
+
 class Screen : public testing::Test {
 protected:
   void SetUp() override {
@@ -21,7 +24,7 @@ protected:
   std::vector<uint8_t> Background() {
     setfillstyle(SOLID_FILL, 3);
     bar(0, 0, 639, 479);
-    return {Card().Vga.begin(), Card().Vga.end()};
+    return Vga();
   }
 public:
   // Paints a horizontal or vertical run into an expected picture.
