@@ -12,7 +12,7 @@
 #include "platform/bios.h"
 #include "platform/codepage.h"
 #include "platform/heap.h"
-#include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 
@@ -150,9 +150,7 @@ void WaitForKey(int status) {
   ctrlbrk(StopOnBreak);
   Host& window = CurrentHost();
   if (window.HasWindow() && isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
-    InstallHost(nullptr);
-    Host& terminal = CurrentHost();
-    InstallHost(&window);
+    Host& terminal = CurrentMachine().Console;
     while (KeysWaiting() == 0) {
       window.Pump(true);
       terminal.Pump(false);

@@ -3,10 +3,12 @@
 
 #include "app/datafolder.h"
 #include "app/program.h"
+#include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
 int main(int argc, char* argv[]) {
-  SdlHost host;
+  Machine pc(VideoCard(), MemoryFromEnvironment());
+  SdlHost host(pc);
   // Without wins.dat in the current folder, the data installed beside the program
   // (PREFIX/share/bokal next to PREFIX/bin), else that of the source tree it was built from.
   std::error_code ec;

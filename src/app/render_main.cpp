@@ -24,7 +24,7 @@ constexpr int Rows = 480;  // rows of every picture
 // frame loop tests the keyboard, and so pumps the host, once after every row.
 class ProgressHost : public HeadlessHost {
 public:
-  explicit ProgressHost(bool bar) : Bar(bar) {}
+  ProgressHost(Machine& pc, bool bar) : HeadlessHost(pc), Bar(bar) {}
 
   void Pump(bool idle) override {
     if (Bar) DrawBar();
@@ -76,7 +76,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  ProgressHost host(isatty(STDERR_FILENO));
+  Machine pc(VideoCard(), MemoryFromEnvironment());
+  ProgressHost host(pc, isatty(STDERR_FILENO));
 
   Application App{WithoutDesktop()};
   if (options.Mode) {

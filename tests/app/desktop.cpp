@@ -39,7 +39,7 @@ void DesktopHost::Pump(bool idle) {
 }
 
 void DesktopTest::SetUp() {
-  AppTest::SetUp();
+  AppFolderTest::SetUp();
   DataFolders = {ShippedData};
   fSpeed = 0;
 }
@@ -48,7 +48,7 @@ void DesktopTest::TearDown() {
   std::set_new_handler(nullptr);
   DataFolders.clear();
   fSpeed = 0;
-  AppTest::TearDown();
+  AppFolderTest::TearDown();
 }
 
 PointXY Item(int window, int command) {

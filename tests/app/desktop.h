@@ -38,7 +38,7 @@ PointXY Item(int window, int command);
 // The screen of the shipped desktop with the windows `windows` drawn in this order.
 std::vector<uint8_t> Drawn(const std::vector<int>& windows);
 
-class DesktopTest : public AppTest {
+class DesktopTest : public AppFolderTest {
 protected:
   DesktopHost Desk;
 

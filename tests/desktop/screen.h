@@ -14,7 +14,6 @@ inline std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()
 class Screen : public testing::Test {
 protected:
   void SetUp() override {
-    InstallCard(VideoCard());
     int driver = VGA, mode = VGAHI;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/targa.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST(TargaDeath, FileThatCannotBeCreatedIsError18) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
+        Machine pc;
         Targa T("/nonexistent-folder/pict0000.tga", 200, 480, "ZUV");
       },
       testing::ExitedWithCode(18), "Не могу создать файл '/nonexistent-folder/pict0000.tga'");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "output/vesa.h"
-#include "platform/videocard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class VesaSetMode : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(VesaSetMode, RecordsThePixelLayoutAndSwitches) {
   const ModeCase& m = GetParam();
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.fVESA, 1);
   ASSERT_EQ(V.IsMode(m.Mode), 1);
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, VesaSetMode,
                                          ModeCase{0x112, 1920, 3, 0, 16, 0, 8, 0, 0}));
 
 TEST(Vesa, Mode111PacksIntoTwoBytes) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x111), 0);
   const int x = 300, y = 100, Addr = 1280 * y + 2 * x;
@@ -55,7 +55,7 @@ TEST(Vesa, Mode111PacksIntoTwoBytes) {
 }
 
 TEST(Vesa, Mode110LeavesTheTopBitClear) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x110), 0);
   V.PutPixel(0, 0, Color(1, 1, 1));
@@ -64,7 +64,7 @@ TEST(Vesa, Mode110LeavesTheTopBitClear) {
 }
 
 TEST(Vesa, Mode112PixelAcrossTwoBanks) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x112), 0);
   V.PutPixel(85, 34, Color(0.2, 0.6, 1));  // starts at 1920 * 34 + 3 * 85 = 65535
@@ -76,7 +76,7 @@ TEST(Vesa, Mode112PixelAcrossTwoBanks) {
 }
 
 TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetBank(2), 0);
   EXPECT_EQ(Card().Bank, 2);
@@ -89,7 +89,7 @@ TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {
 }
 
 TEST(Vesa, FirstSetBankAlwaysReachesTheBios) {
-  InstallCard(VideoCard());
+  Machine pc;
   Card().Bank = 7;
   VESA V;
   EXPECT_EQ(V.SetBank(0), 0);
@@ -115,7 +115,7 @@ TEST(Vesa, IsModeFollowsTheCardsList) {
   for (const Case& c : cases) {
     VideoCard caps = CardWith(c.Modes);
     caps.ModeListInBlock = c.InBlock;
-    InstallCard(caps);
+    Machine pc(caps);
     VESA V;
     EXPECT_EQ(V.IsMode(c.Mode), c.Expected) << std::hex << c.Mode << " in block " << c.InBlock;
   }
@@ -124,7 +124,7 @@ TEST(Vesa, IsModeFollowsTheCardsList) {
 TEST(Vesa, WithoutVbeNothingReachesTheCard) {
   VideoCard caps;
   caps.HasVbe = false;
-  InstallCard(caps);
+  Machine pc(caps);
   VESA V;
   EXPECT_EQ(V.Is(), 0);
   EXPECT_EQ(V.fVESA, 0);
@@ -139,7 +139,7 @@ TEST(Vesa, GetInfoReportsVersionAndMemory) {
   VideoCard caps;
   caps.VbeVersion = 0x0110;
   caps.MemoryBlocks = 15;
-  InstallCard(caps);
+  Machine pc(caps);
   VESA V;
   EXPECT_EQ(V.fVESA, 1);
   VESAInfo VI;
@@ -149,7 +149,7 @@ TEST(Vesa, GetInfoReportsVersionAndMemory) {
 }
 
 TEST(Vesa, ModeTheBiosCannotDescribeKeepsTheLayout) {
-  InstallCard(CardWith({0x111}));
+  Machine pc(CardWith({0x111}));
   VESA V;
   ASSERT_EQ(V.SetMode(0x111), 0);
   EXPECT_EQ(V.SetMode(0x112), 1);
@@ -158,7 +158,7 @@ TEST(Vesa, ModeTheBiosCannotDescribeKeepsTheLayout) {
 }
 
 TEST(Vesa, StandardModes) {
-  InstallCard(VideoCard());
+  Machine pc;
   SetMode(0x12);
   EXPECT_EQ(Card().Mode, 0x12);
   SetTextMode();

@@ -15,7 +15,6 @@ std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
 class Graphics : public testing::Test {
 protected:
   void SetUp() override {
-    InstallCard(VideoCard());
     int driver = VGA, mode = VGAHI;
     ASSERT_GE(registerbgidriver(&EGAVGA_driver), 0);
     initgraph(&driver, &mode, "");
@@ -191,7 +190,6 @@ protected:
 };
 
 TEST_P(TextJustify, PlacesTheTextCell) {
-  InstallCard(VideoCard());
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   settextjustify(GetParam().H, GetParam().V);

@@ -9,7 +9,7 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/videocard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -275,14 +275,11 @@ TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
   const int before = LiveBlocks();
   VideoCard big;
   big.MemoryBlocks = 128;
-  InstallCard(big);
+  Machine pc(big);
   for (int i = 0; i < 2000; ++i) PushKey(uint8_t('a' + i % 26));
   for (int i = 0; i < 200; ++i) MouseButton(kLeftButton, i % 2 == 0);
   EXPECT_EQ(LiveBlocks(), before);
   EXPECT_EQ(Card().Memory.size(), size_t(128) * 65536);
-  while (KeysWaiting() > 0) getch();
-  ResetMouse(true);
-  InstallCard(VideoCard());
 }
 
 // A library may allocate on a thread of its own: with two threads allocating, freeing and

@@ -10,6 +10,7 @@
 #include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
@@ -152,10 +153,7 @@ void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
 class Window : public testing::Test {
 protected:
   void SetUp() override {
-    InstallCard(VideoCard());
-    ResetKeyboard();
-    ResetMouse(true);
-    host = std::make_unique<SdlHost>(2);
+    host = std::make_unique<SdlHost>(pc, 2);
     ASSERT_TRUE(host->HasWindow()) << host->ScreenError();
     REGS r;
     r.ax = 0;
@@ -188,6 +186,7 @@ protected:
     while (kbhit()) keys.push_back(getch());
     return keys;
   }
+  Machine pc;
   std::unique_ptr<SdlHost> host;
 };
 
@@ -327,7 +326,8 @@ int QuitHook() {
 TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
   EXPECT_EXIT(
       {
-            SdlHost host(1);
+        Machine pc;
+        SdlHost host(pc, 1);
         ctrlbrk(QuitHook);
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -340,7 +340,8 @@ TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
 TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
   EXPECT_EXIT(
       {
-            SdlHost host(1);
+        Machine pc;
+        SdlHost host(pc, 1);
         ctrlbrk(QuitHook);
         Key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
         kbhit();

@@ -1,11 +1,8 @@
 #include "platform/sdl/sdlhost.h"
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include "platform/machine.h"
 #include "platform/screenimage.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sound.h"
-#include "platform/videocard.h"
 
 namespace {
 
@@ -22,8 +19,7 @@ int DefaultScale() {
 
 }  // namespace
 
-SdlHost::SdlHost(int scale) {
-  InstallHost(this);
+SdlHost::SdlHost(Machine& pc, int scale) : Host(pc) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Why = std::string("no window system: ") + SDL_GetError();
     return;
@@ -78,12 +74,12 @@ SdlHost::~SdlHost() {
   if (Renderer) SDL_DestroyRenderer(Renderer);
   if (Window) SDL_DestroyWindow(Window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-  InstallHost(nullptr);
 }
 
 void SdlHost::Audio(void* self, uint8_t* stream, int bytes) {
-  static_cast<SdlHost*>(self)->Beeper.Fill(reinterpret_cast<float*>(stream),
-                                           bytes / int(sizeof(float)), SpeakerFrequency());
+  SdlHost& host = *static_cast<SdlHost*>(self);
+  host.Beeper.Fill(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)),
+                   host.Pc.Speaker.Tone);
 }
 
 bool SdlHost::FullScreen() const {
@@ -103,27 +99,27 @@ void SdlHost::Pump(bool idle) {
 void SdlHost::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      BreakKey();
+      Pc.Keys.Break();
       break;
     case SDL_KEYDOWN: {
-      SetBiosKeyFlags(KeyFlags(e.key.keysym.mod));
+      Pc.Keys.Flags = KeyFlags(e.key.keysym.mod);
       const KeyAction a = MapKey(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
       SwallowText = a.What != KeyAction::None && a.What != KeyAction::Key;
       switch (a.What) {
-        case KeyAction::Key: PushKey(a.Code); break;
-        case KeyAction::Extended: PushExtendedKey(a.Code); break;
-        case KeyAction::Break: BreakKey(); break;
+        case KeyAction::Key: Pc.Keys.Push(a.Code); break;
+        case KeyAction::Extended: Pc.Keys.PushExtended(a.Code); break;
+        case KeyAction::Break: Pc.Keys.Break(); break;
         case KeyAction::FullScreen: ToggleFullScreen(); break;
         case KeyAction::None: break;
       }
       break;
     }
     case SDL_KEYUP:
-      SetBiosKeyFlags(KeyFlags(e.key.keysym.mod));
+      Pc.Keys.Flags = KeyFlags(e.key.keysym.mod);
       break;
     case SDL_TEXTINPUT:
       if (!SwallowText)
-        for (char c : MapText(e.text.text)) PushKey(static_cast<uint8_t>(c));
+        for (char c : MapText(e.text.text)) Pc.Keys.Push(static_cast<uint8_t>(c));
       break;
     case SDL_MOUSEMOTION:
       MouseAt(e.motion.x, e.motion.y);
@@ -132,8 +128,8 @@ void SdlHost::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       MouseAt(e.button.x, e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-        MouseButton(e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
-                    e.type == SDL_MOUSEBUTTONDOWN);
+        Pc.Mouse.Button(e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                        e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
       Dirty = true;
@@ -149,10 +145,10 @@ void SdlHost::MouseAt(int wx, int wy) {
   int ww, wh, dw, dh, w, h;
   SDL_GetWindowSize(Window, &ww, &wh);
   SDL_GetRendererOutputSize(Renderer, &dw, &dh);
-  ScreenSize(Card(), w, h);
+  ScreenSize(Pc.Card, w, h);
   int x, y;
   Fit(dw, dh, w, h).ToScreen(wx * double(dw) / ww, wy * double(dh) / wh, w, h, x, y);
-  MouseMotion(x * 640 / w, y * 480 / h);
+  Pc.Mouse.Motion(x * 640 / w, y * 480 / h);
 }
 
 void SdlHost::ToggleFullScreen() {
@@ -169,15 +165,15 @@ void SdlHost::ToggleFullScreen() {
 }
 
 void SdlHost::RedrawIfDue() {
-  const MouseDriver& m = Mouse();
-  const VideoCard& c = Card();
+  const MouseDriver& m = Pc.Mouse;
+  const VideoCard& c = Pc.Card;
   const bool changed = Dirty || c.Changes != DrawnChanges || c.Mode != DrawnMode ||
                        m.X != DrawnMouseX || m.Y != DrawnMouseY || m.Shown != DrawnMouseShown;
   if (changed && SDL_GetTicks64() - LastRedraw >= FrameMs) Redraw();
 }
 
 void SdlHost::Redraw() {
-  const RgbImage image = ShownScreen();
+  const RgbImage image = ShownScreen(Pc);
   if (!Texture || TextureW != image.Width || TextureH != image.Height) {
     if (Texture) SDL_DestroyTexture(Texture);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
@@ -193,8 +189,8 @@ void SdlHost::Redraw() {
   const SDL_Rect to{Place.X, Place.Y, image.Width * Place.Scale, image.Height * Place.Scale};
   SDL_RenderCopy(Renderer, Texture, nullptr, &to);
   SDL_RenderPresent(Renderer);
-  const MouseDriver& m = Mouse();
-  DrawnChanges = Card().Changes, DrawnMode = Card().Mode;
+  const MouseDriver& m = Pc.Mouse;
+  DrawnChanges = Pc.Card.Changes, DrawnMode = Pc.Card.Mode;
   DrawnMouseX = m.X, DrawnMouseY = m.Y, DrawnMouseShown = m.Shown;
   Dirty = false;
   LastRedraw = SDL_GetTicks64();

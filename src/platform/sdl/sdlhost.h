@@ -17,16 +17,16 @@
 class SdlHost : public Host {
 public:
   // Opens the window at `scale` times 640x480; 0 takes 2 where that fits on the display,
-  // else 1. Puts itself in charge; a window that cannot be opened leaves ScreenError set.
-  explicit SdlHost(int scale = 0);
+  // else 1. Drives `pc` from now on; a window that cannot be opened leaves ScreenError set.
+  explicit SdlHost(Machine& pc, int scale = 0);
   ~SdlHost() override;
-  SdlHost(const SdlHost&) = delete;
-  SdlHost& operator=(const SdlHost&) = delete;
 
   void Pump(bool idle) override;
   bool HasWindow() const override { return Window != nullptr; }
   bool KeyCanCome() const override { return Window != nullptr; }
   const char* ScreenError() const override { return Window ? nullptr : Why.c_str(); }
+  // The window's machine has a speaker, silent where there is no sound device.
+  bool HasSpeaker() const override { return true; }
 
   // The placement of the screen in the window as last drawn.
   const Layout& Placement() const { return Place; }
