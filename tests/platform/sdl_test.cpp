@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bios.h"
@@ -111,6 +114,21 @@ TEST(SdlLayout, DrawablePixelsToScreenPixelsClamped) {
   l.ToScreen(-50, 5000, 640, 480, x, y);  // outside the window while a button is held
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 479);
+}
+
+// A screen pixel put back into the drawable lands in the middle of that pixel, at every scale.
+TEST(SdlLayout, ScreenPixelsToDrawablePixelsAndBack) {
+  for (const Layout& l : {Fit(640, 480, 640, 480), Fit(1300, 1000, 640, 480),
+                          Fit(2000, 1500, 640, 400)}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 399}, {321, 123}}) {
+      int px, py, bx, by;
+      l.ToDrawable(x, y, px, py);
+      l.ToScreen(px, py, 640, 480, bx, by);
+      EXPECT_EQ(bx, x) << "scale " << l.Scale;
+      EXPECT_EQ(by, y) << "scale " << l.Scale;
+      EXPECT_EQ(px, l.X + x * l.Scale + l.Scale / 2);
+    }
+  }
 }
 
 TEST(SdlSpeaker, BeepStartsAndEndsWithoutAJump) {
@@ -283,6 +301,87 @@ TEST_F(Window, MouseLimitsHold) {
   int33(r);
   EXPECT_EQ(r.cx, 100);
   EXPECT_EQ(r.dx, 50);
+}
+
+// The real pointer goes where the program puts the arrow, so that the next real move goes on
+// from there: a move of 2 pixels after the arrow was put at (500, 300) ends at (502, 302).
+TEST_F(Window, ARealMoveGoesOnFromWhereTheProgramPutThePointer) {
+  struct Case {
+    const char* Name;
+    REGS Call;  // the driver call that puts the arrow at (500, 300)
+  };
+  REGS move, limitX, limitY;
+  move.ax = 4, move.cx = 500, move.dx = 300;
+  limitX.ax = 7, limitX.cx = 500, limitX.dx = 639;
+  limitY.ax = 8, limitY.cx = 300, limitY.dx = 479;
+  for (const Case& c : {Case{"SetMouseCoo", move}, Case{"limits", limitX}}) {
+    SCOPED_TRACE(c.Name);
+    REGS r;
+    r.ax = 0;
+    int33(r);
+    r.ax = 3;
+    int33(r);          // the host follows the reset
+    Motion(201, 101);  // the real pointer at (100, 50), over the window
+    r.ax = 3;
+    int33(r);
+    ASSERT_EQ(r.cx, 100);
+    r = c.Call;
+    int33(r);
+    if (c.Call.ax == 7) {
+      r = limitY;
+      int33(r);
+    }
+    r.ax = 3;
+    int33(r);  // the host follows the placement
+    int wx, wy;
+    SDL_GetMouseState(&wx, &wy);  // where the window system has the real pointer now
+    Motion(wx + 4, wy + 4);       // the user moves it by 2 screen pixels at scale 2
+    r.ax = 3;
+    int33(r);
+    EXPECT_EQ(r.cx, 502);
+    EXPECT_EQ(r.dx, 302);
+  }
+}
+
+// A pointer outside the window stays where it is.
+TEST_F(Window, APointerOutsideTheWindowIsNotMoved) {
+  Motion(201, 101);
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  SDL_PushEvent(&leave);
+  REGS r;
+  r.ax = 3;
+  int33(r);
+  int before[2];
+  SDL_GetMouseState(&before[0], &before[1]);
+  r.ax = 4, r.cx = 500, r.dx = 300;
+  int33(r);
+  r.ax = 3;
+  int33(r);
+  int after[2];
+  SDL_GetMouseState(&after[0], &after[1]);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(r.cx, 500) << "the arrow is where the program put it";
+}
+
+// Without a sound card the sound library's complaints do not reach the user.
+TEST(WindowSound, NoWordWithoutASoundCard) {
+  const std::string before = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);  // the one that complains about a missing card
+  testing::internal::CaptureStderr();
+  {
+    Machine pc;
+    SdlHost host(pc, 1);
+    EXPECT_TRUE(host.HasWindow());
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (before.empty())
+    unsetenv("SDL_AUDIODRIVER");
+  else
+    setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+  EXPECT_EQ(printed, "");
 }
 
 TEST_F(Window, AClickWithinOnePollIsSeenDownAndUp) {

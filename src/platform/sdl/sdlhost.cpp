@@ -1,5 +1,10 @@
 #include "platform/sdl/sdlhost.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/machine.h"
 #include "platform/screenimage.h"
 #include "platform/sdl/keymap.h"
@@ -16,6 +21,30 @@ int DefaultScale() {
   const int titleBar = 32;
   return usable.w >= 2 * 640 && usable.h >= 2 * 480 + titleBar ? 2 : 1;
 }
+
+// Standard error goes nowhere while it lives.
+class QuietStandardError {
+public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (nowhere < 0) return;
+    Saved = dup(STDERR_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (Saved < 0) return;
+    std::fflush(stderr);
+    dup2(Saved, STDERR_FILENO);
+    close(Saved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+  int Saved = -1;
+};
 
 }  // namespace
 
@@ -50,7 +79,14 @@ SdlHost::SdlHost(Machine& pc, int scale) : Host(pc) {
   SDL_SetWindowMinimumSize(Window, 640, 480);
   SDL_ShowCursor(SDL_DISABLE);  // the emulated arrow stands in for it over the window
   SDL_StartTextInput();
-  // Without a sound card the speaker stays silent.
+  OpenAudio();
+  Redraw();
+}
+
+void SdlHost::OpenAudio() {
+  // Without a sound card the speaker stays silent, and the sound libraries' complaints about
+  // the missing card do not reach the user.
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
@@ -65,7 +101,6 @@ SdlHost::SdlHost(Machine& pc, int scale) : Host(pc) {
       SDL_PauseAudioDevice(AudioDevice, 0);
     }
   }
-  Redraw();
 }
 
 SdlHost::~SdlHost() {
@@ -89,9 +124,11 @@ bool SdlHost::FullScreen() const {
 void SdlHost::Pump(bool idle) {
   if (!Window) return;
   const uint64_t now = SDL_GetTicks64();
+  WarpIfPlaced(true);
   if (idle && now - LastPump < SpinMs) SDL_WaitEventTimeout(nullptr, IdleWaitMs);
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  WarpIfPlaced(false);
   RedrawIfDue();
   LastPump = SDL_GetTicks64();
 }
@@ -132,6 +169,8 @@ void SdlHost::Handle(const SDL_Event& e) {
                         e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_ENTER) PointerInside = true;
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) PointerInside = false;
       Dirty = true;
       break;
     default:
@@ -146,9 +185,33 @@ void SdlHost::MouseAt(int wx, int wy) {
   SDL_GetWindowSize(Window, &ww, &wh);
   SDL_GetRendererOutputSize(Renderer, &dw, &dh);
   ScreenSize(Pc.Card, w, h);
+  PointerInside = wx >= 0 && wx < ww && wy >= 0 && wy < wh;
   int x, y;
   Fit(dw, dh, w, h).ToScreen(wx * double(dw) / ww, wy * double(dh) / wh, w, h, x, y);
   Pc.Mouse.Motion(x * 640 / w, y * 480 / h);
+}
+
+// Where the driver put the cursor itself (a move by the program, a limit), the real pointer
+// follows while it is over the window, so that the next real move goes on from where the
+// user sees the arrow. The program places the cursor between pumps: the moves still queued
+// then are older than the placement and give way to it. A limit stops a move while the
+// events are handled, and the pointer follows once they all are.
+void SdlHost::WarpIfPlaced(bool supersede) {
+  const MouseDriver& m = Pc.Mouse;
+  if (m.Placed == WarpedPlaced) return;
+  WarpedPlaced = m.Placed;
+  if (!PointerInside) return;
+  int ww, wh, dw, dh, w, h;
+  SDL_GetWindowSize(Window, &ww, &wh);
+  SDL_GetRendererOutputSize(Renderer, &dw, &dh);
+  ScreenSize(Pc.Card, w, h);
+  int px, py;
+  Fit(dw, dh, w, h).ToDrawable(m.X * w / 640, m.Y * h / 480, px, py);
+  if (supersede) {
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+  }
+  SDL_WarpMouseInWindow(Window, px * ww / dw, py * wh / dh);
 }
 
 void SdlHost::ToggleFullScreen() {

@@ -36,8 +36,10 @@ public:
   void Redraw();
 
 private:
+  void OpenAudio();
   void Handle(const SDL_Event& e);
   void MouseAt(int wx, int wy);
+  void WarpIfPlaced(bool supersede);
   void RedrawIfDue();
   void ToggleFullScreen();
   static void Audio(void* self, uint8_t* stream, int bytes);
@@ -56,4 +58,6 @@ private:
   int DrawnMouseX = -1, DrawnMouseY = -1, DrawnMouseShown = -2, DrawnMode = -1;
   uint64_t LastRedraw = 0, LastPump = 0;  // milliseconds
   int SavedX = 0, SavedY = 0, SavedW = 0, SavedH = 0;  // the window before full screen
+  bool PointerInside = false;        // the real pointer was last seen inside the window
+  uint32_t WarpedPlaced = 0;         // the driver's count of placed cursors, last followed
 };
