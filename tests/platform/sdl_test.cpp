@@ -56,6 +56,23 @@ TEST(SdlKeyMap, KeysBecomeDosCodes) {
       {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, KeyAction::Break, 0},
       {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL, KeyAction::Break, 0},
       {SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, KeyAction::None, 0},
+      // The keypad with NumLock off: the grey keys.
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, 0, KeyAction::Extended, 72},
+      {SDL_SCANCODE_KP_2, SDLK_KP_2, 0, KeyAction::Extended, 80},
+      {SDL_SCANCODE_KP_4, SDLK_KP_4, 0, KeyAction::Extended, 75},
+      {SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_LSHIFT, KeyAction::Extended, 77},
+      {SDL_SCANCODE_KP_7, SDLK_KP_7, 0, KeyAction::Extended, 71},
+      {SDL_SCANCODE_KP_1, SDLK_KP_1, 0, KeyAction::Extended, 79},
+      {SDL_SCANCODE_KP_9, SDLK_KP_9, 0, KeyAction::Extended, 73},
+      {SDL_SCANCODE_KP_3, SDLK_KP_3, 0, KeyAction::Extended, 81},
+      {SDL_SCANCODE_KP_0, SDLK_KP_0, 0, KeyAction::Extended, 82},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0, KeyAction::Extended, 83},
+      {SDL_SCANCODE_KP_5, SDLK_KP_5, 0, KeyAction::None, 0},
+      // With NumLock on: digits and the point, as text.
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, KeyAction::None, 0},
+      {SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, KeyAction::None, 0},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, KeyAction::None, 0},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, KeyAction::Key, 13},
   };
   for (const KeyCase& c : cases) {
     const KeyAction a = MapKey(c.Scan, c.Sym, c.Mod);
@@ -226,6 +243,17 @@ TEST_F(Window, KeysAndTextArriveAsDosCodes) {
   Text("ж");
   Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0);
   EXPECT_EQ(Keys(), (std::vector<int>{27, 0, 72, 'a', 0xA6, 13}));
+}
+
+// With NumLock off a keypad key is a grey key and types nothing; with NumLock on it types.
+TEST_F(Window, KeypadKeysFollowNumLock) {
+  Key(SDL_SCANCODE_KP_4, SDLK_KP_4, 0);
+  Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0);
+  Key(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM);
+  Text("4");
+  Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM);
+  Text(".");
+  EXPECT_EQ(Keys(), (std::vector<int>{0, 75, 0, 83, '4', '.'}));
 }
 
 TEST_F(Window, AltKeysTakeTheirTextAlong) {
