@@ -20,9 +20,10 @@
 #include "platform/sound.h"
 #include "platform/videocard.h"
 
-// The memory of a machine: room for the desktop with every window open and the largest
-// rendering, with a wide margin.
-inline constexpr std::size_t DefaultMemory = std::size_t(8) << 20;
+// The memory of a machine, 4 MB as on a PC of the mid-1990s. The desktop with its windows
+// open and a rendering hold about a third of a megabyte; a rendering alone, even of a
+// tumbler with a hundred facets, a few tens of kilobytes.
+inline constexpr std::size_t DefaultMemory = std::size_t(4) << 20;
 
 class Machine {
 public:

@@ -19,6 +19,7 @@ extern const std::string ShippedData;
 // so that every run comes to an end.
 class DesktopHost : public HeadlessHost {
 public:
+  using HeadlessHost::HeadlessHost;
   void Pump(bool idle) override;
 
   std::function<void()> AtEnd;  // instead of Esc

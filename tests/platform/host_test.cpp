@@ -61,6 +61,29 @@ TEST(Machines, MemoryIsTheHeapLimitWhileInCharge) {
   ::operator delete(block);
 }
 
+// BOKAL_MEMORY gives the programs' machine its memory in megabytes.
+TEST(Machines, MemoryFromTheEnvironment) {
+  unsetenv("BOKAL_MEMORY");
+  EXPECT_EQ(MemoryFromEnvironment(), DefaultMemory);
+  setenv("BOKAL_MEMORY", "16", 1);
+  EXPECT_EQ(MemoryFromEnvironment(), std::size_t(16) << 20);
+  setenv("BOKAL_MEMORY", "1", 1);
+  EXPECT_EQ(MemoryFromEnvironment(), std::size_t(1) << 20);
+  unsetenv("BOKAL_MEMORY");
+}
+
+TEST(MachinesDeathTest, MemoryFromTheEnvironmentThatIsNoSizeEndsWithStatus2) {
+  for (const char* bad : {"", "0", "4096", "12x", "-3", "4M"}) {
+    EXPECT_EXIT(
+        {
+          setenv("BOKAL_MEMORY", bad, 1);
+          MemoryFromEnvironment();
+        },
+        testing::ExitedWithCode(2), "BOKAL_MEMORY must be the memory in megabytes")
+        << "'" << bad << "'";
+  }
+}
+
 // Standard input becomes a terminal whose other side the test types into.
 class Terminal : public testing::Test {
 protected:
