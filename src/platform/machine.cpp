@@ -56,7 +56,7 @@ Host* Machine::SetDriver(Host* host) {
 
 Machine& CurrentMachine() {
   if (!current) {
-    std::fputs("the emulated PC was used before a Machine was made\n", stderr);
+    std::fputs("the emulated PC was used with no Machine in charge\n", stderr);
     std::abort();
   }
   return *current;
