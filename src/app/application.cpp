@@ -4,12 +4,12 @@
 
 #include "app/counter.h"
 #include "app/datafolder.h"
-#include "app/error.h"
 #include "app/program.h"
 #include "desktop/allimages.h"
 #include "desktop/mouse.h"
 #include "objects/property.h"
 #include "output/vesa.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "app/application.h"
-#include "app/error.h"
 #include "app/parameters.h"
 #include "desktop/edit.h"
 #include "desktop/mouse.h"
 #include "objects/property.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
 

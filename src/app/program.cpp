@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/error.h"
 #include "desktop/mouse.h"
 #include "desktop/upcase.h"
 #include "desktop/windows.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/error.h"
 #include "desktop/upcase.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 
 int AllImages::Count = 0;

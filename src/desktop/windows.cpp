@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/error.h"
+#include "desktop/keywords.h"
 #include "desktop/mouse.h"
 #include "desktop/upcase.h"
 #include "desktop/words.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 
 int Window_Move_Color = 2;
@@ -117,7 +118,7 @@ void TWindows::Read(int N) {
           W->R.dY = Atoi(str);
           break;
         default:
-          error(9, keyword.c_str());
+          error(9, keyword.c_str(), WC);
       }
     }
   }

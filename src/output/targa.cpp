@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/error.h"
+#include "platform/error.h"
 
 namespace {
 // The 18-byte file header; multi-byte fields are stored little-endian.

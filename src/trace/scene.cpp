@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/error.h"
+#include "platform/error.h"
 
 Scene::~Scene() { _Check("Scene::~Scene"); }
 

@@ -1,6 +1,6 @@
 #include "trace/stack.h"
 
-#include "app/error.h"
+#include "platform/error.h"
 
 Stack::~Stack() {
   while (Count != 0) Get();

@@ -1,5 +1,5 @@
 // Fatal errors: the numbered message on the text screen and, in UTF-8, on standard output.
-#include "app/error.h"
+#include "platform/error.h"
 
 #include <unistd.h>
 
@@ -15,8 +15,6 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
-
-const char* const WC[9] = {";", "TEXT", "ICON", "EDIT", "LINE", "X", "Y", "DX", "DY"};
 
 namespace {
 
@@ -173,7 +171,9 @@ void WaitForKey(int status) {
 
 }  // namespace
 
-void error(int flag, const char* str) {
+void error(int flag, const char* str) { error(flag, str, {}); }
+
+void error(int flag, const char* str, std::span<const char* const> list) {
   bool nested;
   Screen s = Open(nested);
   s.Put(texts.Heading);
@@ -186,11 +186,9 @@ void error(int flag, const char* str) {
       else if (str)
         s.Put(str);
     }
-    if (flag == 9) {
-      for (const char* word : WC) {
-        s.Put("\n  ");
-        s.Put(word);
-      }
+    for (const char* word : list) {
+      s.Put("\n  ");
+      s.Put(word);
     }
   } else {
     s.Put(str ? str : texts.Unknown);
