@@ -3,6 +3,30 @@
 // screen and the error number as exit status. Every layer may end the program this way.
 #include <span>
 
+// The numbered errors, each with its message; the number is also the exit status.
+enum ErrorNumber : int {
+  errHeapDamaged = 1,
+  errGraphics = 2,
+  errFileNotFound = 3,
+  errOutOfMemory = 4,
+  errStackEmpty = 5,
+  errStackOverflow = 6,
+  errNoHiColorMode = 7,
+  errLineTooLong = 8,
+  errUnknownKeyword = 9,
+  errWindowNotFound = 10,
+  errFileFormat = 11,
+  errImageTooLarge = 12,
+  errFontRegistration = 13,
+  errNoVbe = 14,
+  errNoMouse = 15,
+  errOldVbe = 16,
+  errLittleVideoMemory = 17,
+  errCannotCreate = 18,
+  errFirst = errHeapDamaged,
+  errLast = errCannotCreate,
+};
+
 // Prints the message of error `flag` (with `str` where the message embeds it), waits for a
 // key when one can come, and exits with status `flag`.
 [[noreturn]] void error(int flag, const char* str);

@@ -42,7 +42,7 @@ Scene& Scene::operator<<(Camera cam) {
 
 Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
   Object* Obj = nullptr;
-  d = 1.797693e+308;
+  d = NoHit;
   Point p;
   double s = 0;
   const Vector inv = Reciprocal(ray.Dir);
