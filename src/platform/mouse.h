@@ -49,9 +49,9 @@ private:
   Machine& Pc;
 };
 
-// The driver's state (read only for hosts and tests).
+// The state of the driver of the machine in charge, for tests.
 const MouseDriver& Mouse();
-// The hardware moved the mouse to (x, y); the driver keeps it within its limits.
+// The hardware of the machine in charge moved the mouse (MouseDriver::Motion), or a button
+// went down or up (MouseDriver::Button); for tests.
 void MouseMotion(int x, int y);
-// A button went down or up (MouseDriver::Button).
 void MouseButton(int button, bool down);

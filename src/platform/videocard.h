@@ -65,7 +65,7 @@ struct VideoCard {
   void TextWrite(const char* cp866);
 };
 
-// The card of the machine in charge.
+// The card of the machine in charge, for tests that look at the screen or the video memory.
 VideoCard& Card();
 // Puts a card with the given capabilities into the machine in charge.
 void InstallCard(const VideoCard& capabilities);

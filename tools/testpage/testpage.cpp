@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   DrawPage();
   if (!png.empty()) {
     std::string why;
-    if (!WritePng(png, ScreenImage(Card()), why)) {
+    if (!WritePng(png, ScreenImage(pc.Card), why)) {
       std::fprintf(stderr, "bokal-testpage: %s\n", why.c_str());
       return 1;
     }
