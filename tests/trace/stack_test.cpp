@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
+#include "support/fatal.h"
 #include "trace/stack.h"
 
 namespace {
@@ -95,38 +96,32 @@ TEST(Stack, DestructorFreesWhatIsLeft) {
   EXPECT_EQ(HeapInUse(), before);
 }
 
-// The fatal errors write on standard output; the death test reads standard error.
-void ToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
-
 TEST(StackDeathTest, PutOnAFullStackIsError6) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
         HeadlessHost host;
-        ToStderr();
         Stack S;
         for (int i = 0; i < 5; ++i) S << Record(i);
       },
-      testing::ExitedWithCode(6), "Ошибка #6 !\n\nПереполнение стека \\(Stack Overflow\\)\n");
+      6, "Ошибка #6 !\n\nПереполнение стека \\(Stack Overflow\\)\n");
 }
 
 TEST(StackDeathTest, GetFromAnEmptyStackIsError5) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
         HeadlessHost host;
-        ToStderr();
         Stack S;
         S.Get();
       },
-      testing::ExitedWithCode(5), "Ошибка #5 !\n\nСтек пуст\n");
+      5, "Ошибка #5 !\n\nСтек пуст\n");
 }
 
 TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
   for (bool put : {true, false}) {
-    EXPECT_EXIT(
+    EXPECT_FATAL(
         {
           HeadlessHost host;
-          ToStderr();
           Stack S;
           S << Record(1);
           char* volatile block = new char[8];
@@ -137,7 +132,7 @@ TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
           else
             S.Get();
         },
-        testing::ExitedWithCode(1),
+        1,
         put ? "Stack::Put: Обнаружены ошибочные блоки памяти" : "Stack::Get: Обнаружены ошибочные блоки памяти");
   }
 }
