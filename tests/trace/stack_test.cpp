@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
 #include "support/fatal.h"
+#include "support/print_math.h"
 #include "trace/stack.h"
 
 namespace {
@@ -61,8 +62,8 @@ TEST(Stack, LookGivesTheTopRecordItself) {
   S.Look()->Is = Color(0.5, 0.25, 1);
   StackItem SI;
   S >> SI;
-  EXPECT_EQ(SI.Is == Color(0.5, 0.25, 1), 1);
-  EXPECT_EQ(S.Look()->Is == Color(), 1);
+  EXPECT_EQ(SI.Is, Color(0.5, 0.25, 1));
+  EXPECT_EQ(S.Look()->Is, Color());
 }
 
 TEST(Stack, RecordsAreCopiedWhole) {
@@ -78,11 +79,11 @@ TEST(Stack, RecordsAreCopiedWhole) {
   SI = StackItem();
   S >> SI;
   EXPECT_EQ(SI.Type, RayType::p);
-  EXPECT_EQ(SI.Dir == Vector(0, 0, 1), 1);
-  EXPECT_EQ(Vector(SI.P) == Vector(1, 2, 3), 1);
-  EXPECT_EQ(SI.It == Color(0.1, 0.2, 0.3), 1);
+  EXPECT_EQ(SI.Dir, Vector(0, 0, 1));
+  EXPECT_EQ(Vector(SI.P), Vector(1, 2, 3));
+  EXPECT_EQ(SI.It, Color(0.1, 0.2, 0.3));
   EXPECT_EQ(SI.M, 2);
-  EXPECT_EQ(SI.n == Vector(0, 1, 0), 1);
+  EXPECT_EQ(SI.n, Vector(0, 1, 0));
 }
 
 TEST(Stack, DestructorFreesWhatIsLeft) {
