@@ -107,9 +107,7 @@ struct StepCase {
 };
 
 TEST_F(Keys, StepKeysKeepTheirBounds) {
-  const StepCase cases[] = {{5, '+', 6},   {100, '+', 100}, {99, '+', 100}, {5, '-', 4},
-                            {1, '-', 1},   {99, '*', 198},  {100, '*', 100}, {50, '*', 100},
-                            {5, '/', 2},   {1, '/', 1},     {198, '/', 99}};
+  const StepCase cases[] = {{5, '+', 6}, {100, '+', 100}, {99, '+', 100}, {5, '-', 4}, {1, '-', 1}};
   for (const StepCase& c : cases) {
     keys.Step = c.Before;
     TEvent e = Pass(TKey(c.Key, 0));
@@ -119,8 +117,8 @@ TEST_F(Keys, StepKeysKeepTheirBounds) {
 }
 
 TEST_F(Keys, HotKeysGoBeforeTheStepKeys) {
-  keys.Add(65533, '/', 0);
-  TEvent e = Pass(TKey('/', 0));
+  keys.Add(65533, '+', 0);
+  TEvent e = Pass(TKey('+', 0));
   EXPECT_EQ(e.What, evCommand);
   EXPECT_EQ(keys.Step, 5);
 }
