@@ -2,15 +2,14 @@
 
 #include "objects/circle.h"
 #include "objects/plane.h"
+#include "support/near.h"
 #include "support/print_math.h"
 #include "trace/scene.h"
 
 namespace {
 
 void ExpectVector(const Vector& v, double x, double y, double z) {
-  EXPECT_NEAR(v.X, x, 1e-15);
-  EXPECT_NEAR(v.Y, y, 1e-15);
-  EXPECT_NEAR(v.Z, z, 1e-15);
+  EXPECT_TRUE(Near(v, Vector(x, y, z), 1e-15));
 }
 
 TEST(Camera, DefaultLooksAlongZWithYUp) {

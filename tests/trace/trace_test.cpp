@@ -12,6 +12,7 @@
 #include "objects/ring.h"
 #include "objects/sphere.h"
 #include "platform/heap.h"
+#include "support/near.h"
 #include "support/print_math.h"
 #include "trace/optics.h"
 #include "trace/scene.h"
@@ -19,9 +20,7 @@
 namespace {
 
 void ExpectColor(const Color& c, double r, double g, double b) {
-  EXPECT_NEAR(c.R, r, 1e-12);
-  EXPECT_NEAR(c.G, g, 1e-12);
-  EXPECT_NEAR(c.B, b, 1e-12);
+  EXPECT_TRUE(Near(c, Color(r, g, b), 1e-12));
 }
 
 TEST(Optics, Reflected) {
