@@ -10,6 +10,7 @@
 
 #include "output/targa.h"
 #include "platform/machine.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -74,13 +75,12 @@ TEST_F(TargaTest, ComponentsAreTruncatedNotRounded) {
 }
 
 TEST(TargaDeath, FileThatCannotBeCreatedIsError18) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         Machine pc;
         Targa T("/nonexistent-folder/pict0000.tga", 200, 480, "ZUV");
       },
-      testing::ExitedWithCode(18), "Не могу создать файл '/nonexistent-folder/pict0000.tga'");
+      18, "Не могу создать файл '/nonexistent-folder/pict0000.tga'");
 }
 
 }  // namespace
