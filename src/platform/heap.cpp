@@ -210,15 +210,17 @@ struct Table {
   std::size_t number = 0;
   std::atomic<std::size_t> usage{0};      // bytes asked for by its live blocks
   std::atomic<std::size_t> allowance{0};  // its share of the limit, at least `usage`
-  std::atomic<void*> remote{nullptr};     // blocks freed by other threads, linked through data
   std::atomic<unsigned> seq{0};
+  // Blocks of this table freed by other threads, for the owner to take out.
+  SpinLock remoteLock;
+  std::atomic<bool> remote{false};  // `pending` holds blocks
+  bool closed = false;              // the owner has ended: its blocks are shared now
+  void** pending = nullptr;
+  std::size_t pendingCount = 0, pendingCapacity = 0;
   unsigned char* freeSlots[Classes] = {};
   unsigned char* cut[Classes] = {};  // the next slot to cut from the class's chunk
   unsigned char* cutEnd[Classes] = {};
 };
-
-// A remote list that no longer takes blocks: its thread has ended.
-void* const Closed = reinterpret_cast<void*>(1);
 
 Table* tables[MaxTables];
 std::atomic<std::size_t> tableCount{0};
@@ -468,14 +470,48 @@ void FreeFrozen(unsigned char* front) {
 
 void FreeBlock(void* p);
 
-// Frees what other threads have freed of table t's blocks; t is the caller's own.
-void Drain(Table& t, void* until) {
-  void* list = t.remote.exchange(until, std::memory_order_acquire);
-  while (list != nullptr && list != Closed) {
-    unsigned char* data = static_cast<unsigned char*>(list);
-    list = Pointer(data);
-    FreeBlock(data);
+// Frees what other threads have freed of table t's blocks, a batch at a time; t is the
+// caller's own. Closing it makes other threads free its blocks in the shared table.
+void Drain(Table& t, bool close) {
+  constexpr std::size_t Batch = 64;
+  for (;;) {
+    void* batch[Batch];
+    std::size_t n;
+    {
+      Locked l(t.remoteLock);
+      n = std::min(Batch, t.pendingCount);
+      t.pendingCount -= n;
+      std::memcpy(batch, t.pending + t.pendingCount, n * sizeof(void*));
+      if (t.pendingCount == 0) {
+        t.remote.store(false, std::memory_order_relaxed);
+        if (close) t.closed = true;
+      }
+    }
+    for (std::size_t i = 0; i < n; ++i) FreeBlock(batch[i]);
+    if (n < Batch && (!close || t.closed)) return;
   }
+}
+
+// Hands block p to table t's owner; false when the owner has ended. A block handed over
+// twice is damage.
+bool HandOver(Table& t, void* p) {
+  Locked l(t.remoteLock);
+  if (t.closed) return false;
+  if (std::find(t.pending, t.pending + t.pendingCount, p) != t.pending + t.pendingCount) {
+    MarkDamaged();
+    return true;
+  }
+  if (t.pendingCount == t.pendingCapacity) {
+    const std::size_t more = t.pendingCapacity ? 2 * t.pendingCapacity : 64;
+    void** grown = reinterpret_cast<void**>(ClaimLocked(more * sizeof(void*)));
+    if (grown == nullptr) return true;  // the block stays allocated
+    std::memcpy(grown, t.pending, t.pendingCount * sizeof(void*));
+    t.pending = grown;
+    t.pendingCapacity = more;
+  }
+  t.pending[t.pendingCount++] = p;
+  t.remote.store(true, std::memory_order_relaxed);
+  return true;
 }
 
 // Frees a block of any table from any thread.
@@ -503,15 +539,9 @@ void FreeBlock(void* p) {
       Remove(t, front);
       return;
     }
-    // Another thread's block goes to that thread's remote list; when the thread has ended,
-    // its blocks have moved to the shared table and the loop finds them there.
-    void* head = t.remote.load(std::memory_order_acquire);
-    while (head != Closed) {
-      SetPointer(front + GuardSize, head);
-      if (t.remote.compare_exchange_weak(head, p, std::memory_order_release,
-                                         std::memory_order_acquire))
-        return;
-    }
+    // Another thread's block goes to that thread; when the thread has ended, its blocks
+    // have moved to the shared table and the loop finds them there.
+    if (HandOver(t, p)) return;
   }
 }
 
@@ -543,9 +573,9 @@ void CloseMine() {
     t.allowance.store(0, std::memory_order_relaxed);
   }
   mine = shared;
-  Drain(t, Closed);
+  Drain(t, true);
   Locked l(poolLock);
-  t.remote.store(nullptr, std::memory_order_relaxed);
+  t.closed = false;
   t.allowance.store(limit.load(std::memory_order_relaxed) == HeapUnlimited ? HeapUnlimited : 0,
                     std::memory_order_relaxed);
   freeTables[freeTableCount++] = t.number;
@@ -554,7 +584,7 @@ void CloseMine() {
 // A new block, or null when the limit or the memory refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
   Table& t = Mine();
-  if (&t != shared && t.remote.load(std::memory_order_relaxed) != nullptr) Drain(t, nullptr);
+  if (&t != shared && t.remote.load(std::memory_order_relaxed)) Drain(t, false);
   if (size > SIZE_MAX / 2 || align > SIZE_MAX / 4) return nullptr;
   Writing w(t);
   const std::size_t room =
@@ -754,7 +784,7 @@ int heapcheck() {
   Guard bad = {damaged.load(std::memory_order_relaxed), 0};
   std::size_t blocks = 0;
   if (t != nullptr && t != shared) {
-    if (t->remote.load(std::memory_order_relaxed) != nullptr) Drain(*t, nullptr);
+    if (t->remote.load(std::memory_order_relaxed)) Drain(*t, false);
     const std::size_t n = t->count.load(std::memory_order_relaxed);
     bad |= Walk(t->guards.load(std::memory_order_relaxed), n, t->number);
     blocks += n;
@@ -860,7 +890,7 @@ void HeapThaw() {
 
 int heapwalk(heapinfo* hi) {
   Table& me = Mine();
-  if (&me != shared && me.remote.load(std::memory_order_relaxed) != nullptr) Drain(me, nullptr);
+  if (&me != shared && me.remote.load(std::memory_order_relaxed)) Drain(me, false);
   // The blocks in order: each table's by number, then the frozen ones not yet freed.
   const std::size_t tableNumbers = tableCount.load(std::memory_order_acquire);
   std::size_t tag = 0, i = 0;
@@ -926,7 +956,7 @@ void SetHeapLimit(std::size_t bytes) {
 
 std::size_t HeapInUse() {
   Table& me = Mine();
-  if (&me != shared && me.remote.load(std::memory_order_relaxed) != nullptr) Drain(me, nullptr);
+  if (&me != shared && me.remote.load(std::memory_order_relaxed)) Drain(me, false);
   return InUse();
 }
 
