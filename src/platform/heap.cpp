@@ -70,7 +70,8 @@ void* Pointer(const unsigned char* at) {
 }
 void SetPointer(unsigned char* at, void* p) { std::memcpy(at, &p, sizeof p); }
 
-std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) / step * step; }
+// n rounded up to a multiple of step, a power of two.
+std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) & ~(step - 1); }
 
 // A lock for the rare paths: taken once, it costs one atomic exchange.
 class SpinLock {
@@ -180,7 +181,9 @@ void GiveRun(unsigned char* raw, std::size_t bytes) {
 // block (its second word links the list).
 constexpr std::size_t ClassStep = 16, MaxSmall = 256, ChunkBytes = 16384;
 constexpr std::size_t Classes = MaxSmall / ClassStep + 1;
-std::size_t ClassOf(std::size_t size) { return std::max<std::size_t>(1, RoundUp(size, ClassStep) / ClassStep); }
+std::size_t ClassOf(std::size_t size) {
+  return std::max<std::size_t>(1, RoundUp(size, ClassStep) / ClassStep);
+}
 std::size_t SlotBytes(std::size_t c) { return GuardSize + c * ClassStep + GuardSize; }
 bool Small(std::size_t size, std::size_t align) {
   return size <= MaxSmall && align <= alignof(std::max_align_t);
@@ -346,10 +349,12 @@ bool Grow(Table& t) {
 
 // Enters a block into table t, which the caller holds and which has room; the caller counts
 // its bytes.
-void Enter(Table& t, unsigned char* front, unsigned char* back, const BlockInfo& b) {
+// (The information comes in parts, not as one BlockInfo that the caller has just stored.)
+inline void Enter(Table& t, unsigned char* front, unsigned char* back, std::size_t size,
+                  unsigned char* raw, std::size_t room) {
   const std::size_t n = t.count.load(std::memory_order_relaxed);
   t.guards.load(std::memory_order_relaxed)[n] = GuardPlaces{front, back};
-  t.info[n] = b;
+  t.info[n] = BlockInfo{size, raw, room};
   Store(front, FrontGuard(n, t.number));
   Store(back, BackGuard);
   t.count.store(n + 1, std::memory_order_release);
@@ -559,7 +564,8 @@ void CloseMine() {
       if (!Grow(*shared)) std::abort();  // no memory for the shared table's entries
       if (Damaged(g[i], FrontGuard(i, t.number))) MarkDamaged();
       moved += t.info[i].Size;
-      Enter(*shared, g[i].Front, g[i].Back, t.info[i]);
+      const BlockInfo& b = t.info[i];
+      Enter(*shared, g[i].Front, g[i].Back, b.Size, b.Raw, b.Room);
     }
     AddUsage(*shared, moved);
     t.count.store(0, std::memory_order_relaxed);
@@ -598,7 +604,7 @@ void* TryAllocate(std::size_t size, std::size_t align) {
   if (raw == nullptr) return nullptr;
   unsigned char* data = reinterpret_cast<unsigned char*>(
       RoundUp(reinterpret_cast<std::uintptr_t>(raw) + GuardSize, align));
-  Enter(t, data - GuardSize, data + size, BlockInfo{size, raw, bytes});
+  Enter(t, data - GuardSize, data + size, size, raw, bytes);
   AddUsage(t, size);
   return data;
 }
@@ -882,7 +888,7 @@ void HeapThaw() {
       continue;
     }
     if (!Grow(t)) std::abort();  // no memory for the entries the table had before
-    Enter(t, b.Front, b.Back, b.Info);
+    Enter(t, b.Front, b.Back, b.Info.Size, b.Info.Raw, b.Info.Room);
   }
   frozen.count = 0;
   GiveBackSlots(t);
