@@ -1,6 +1,7 @@
 // The heap's own costs: one check among the live blocks of a desktop, with the heap frozen (as
 // in the frame loop) and not, and a block allocated and freed the way the ray stack does it
 // (with the check after each).
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -63,5 +64,31 @@ void PushPop(benchmark::State& state) {
   SetHeapChecks(true);
 }
 BENCHMARK(PushPop)->ArgNames({"checks", "frozen"})->ArgsProduct({{1, 0}, {0, 1}});
+
+// The same on 1, 8 and 15 threads of the benchmark's own at once, each with a stack of its own,
+// among a desktop's blocks frozen as in the frame loop. The processor time of all threads is
+// measured: a push and a pop cost as much on many threads as on one when the threads take no
+// lock in common and write nothing that another reads.
+void PushPopThreads(benchmark::State& state) {
+  constexpr int PushPops = 100000;
+  Blocks live(117);
+  FrozenHeap frozen;
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (long t = 0; t < state.range(0); ++t)
+      threads.emplace_back([] {
+        Stack S;
+        StackItem SI;
+        for (int i = 0; i < PushPops; ++i) {
+          S << SI;
+          S >> SI;
+          benchmark::DoNotOptimize(SI);
+        }
+      });
+    for (std::thread& t : threads) t.join();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * PushPops);
+}
+BENCHMARK(PushPopThreads)->ArgName("threads")->Arg(1)->Arg(8)->Arg(15)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -73,12 +74,29 @@ void SetPointer(unsigned char* at, void* p) { std::memcpy(at, &p, sizeof p); }
 // n rounded up to a multiple of step, a power of two.
 std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) & ~(step - 1); }
 
+// Waits a moment for another thread: a short spin first, as the heap's changes are short,
+// then the processor is handed to others.
+class Backoff {
+public:
+  void Wait() {
+    if (++spins < MaxSpins)
+      __builtin_ia32_pause();
+    else
+      std::this_thread::yield();
+  }
+
+private:
+  static constexpr int MaxSpins = 1000;
+  int spins = 0;
+};
+
 // A lock for the rare paths: taken once, it costs one atomic exchange.
 class SpinLock {
 public:
   void lock() {
+    Backoff backoff;
     while (held.test_and_set(std::memory_order_acquire))
-      while (held.test(std::memory_order_relaxed)) std::this_thread::yield();
+      while (held.test(std::memory_order_relaxed)) backoff.Wait();
   }
   void unlock() { held.clear(std::memory_order_release); }
 
@@ -329,8 +347,11 @@ void Return(Table& t) {
 }
 
 // Room for one more entry in table t, which the caller holds.
+bool Grow(Table& t);
+inline bool HasRoom(Table& t) {
+  return t.count.load(std::memory_order_relaxed) < t.capacity || Grow(t);
+}
 bool Grow(Table& t) {
-  if (t.count.load(std::memory_order_relaxed) < t.capacity) return true;
   const std::size_t more = t.capacity ? 2 * t.capacity : 256;
   Locked l(poolLock);
   auto* g = reinterpret_cast<GuardPlaces*>(Claim(more * sizeof(GuardPlaces)));
@@ -550,18 +571,16 @@ void FreeBlock(void* p) {
   }
 }
 
-// At the end of a thread: its blocks move to the shared table, its remote list is closed and
-// emptied, and the table waits for the next thread.
-void CloseMine() {
-  Table& t = *mine;
-  if (&t == shared) return;
+// Table t's blocks move to the shared table, t is closed to other threads' frees and waits for
+// the next thread; its owner, the calling thread, uses the shared table from then on.
+void Retire(Table& t) {
   std::size_t moved = 0;
   {
     Writing w(*shared);
     const std::size_t n = t.count.load(std::memory_order_relaxed);
     GuardPlaces* g = t.guards.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < n; ++i) {
-      if (!Grow(*shared)) std::abort();  // no memory for the shared table's entries
+      if (!HasRoom(*shared)) std::abort();  // no memory for the shared table's entries
       if (Damaged(g[i], FrontGuard(i, t.number))) MarkDamaged();
       moved += t.info[i].Size;
       const BlockInfo& b = t.info[i];
@@ -587,6 +606,14 @@ void CloseMine() {
   freeTables[freeTableCount++] = t.number;
 }
 
+// At the end of a thread.
+void CloseMine() {
+  if (mine != shared) Retire(*mine);
+}
+
+// The first thread's own table while the heap is frozen.
+Table* frozenOwner = nullptr;
+
 // A new block, or null when the limit or the memory refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
   Table& t = Mine();
@@ -596,7 +623,7 @@ void* TryAllocate(std::size_t size, std::size_t align) {
   const std::size_t room =
       t.allowance.load(std::memory_order_relaxed) - t.usage.load(std::memory_order_relaxed);
   if (size > room && !Grant(t, size - room)) return nullptr;
-  if (!Grow(t)) return nullptr;
+  if (!HasRoom(t)) return nullptr;
   const bool small = Small(size, align);
   const std::size_t bytes = small ? SlotBytes(ClassOf(size))
                                   : RoundUp(GuardSize + align + size + GuardSize, pageSize);
@@ -796,12 +823,9 @@ int heapcheck() {
     blocks += n;
   }
   if (shared != nullptr) {
-    for (;;) {
+    for (Backoff backoff;; backoff.Wait()) {
       const unsigned s = shared->seq.load(std::memory_order_acquire);
-      if (s & 1) {
-        std::this_thread::yield();
-        continue;
-      }
+      if (s & 1) continue;
       const std::size_t n = shared->count.load(std::memory_order_acquire);
       Guard found = Walk(shared->guards.load(std::memory_order_acquire), n, 0);
       std::size_t more = n;
@@ -843,7 +867,8 @@ void HeapFreeze() {
   for (std::size_t i = 0; i < n; ++i) {
     const FrozenBlock& b = frozen.blocks[i];
     Store(b.Front, FrontGuard(i, FrozenTag));
-    for (const unsigned char* at : {b.Front, b.Front + GuardSize - 1, b.Back, b.Back + GuardSize - 1})
+    for (const unsigned char* at :
+         {b.Front, b.Front + GuardSize - 1, b.Back, b.Back + GuardSize - 1})
       frozen.pages[pages++] = PageOf(at);
   }
   t.count.store(0, std::memory_order_relaxed);
@@ -871,13 +896,18 @@ void HeapFreeze() {
   InstallHandler();
   isFrozen.store(true, std::memory_order_release);
   Protect(PROT_READ);
+  // What the first thread makes from now on is its own, as with any other thread: the
+  // others' checks need not follow its changes.
+  if (mine != shared) return;
+  Locked l(poolLock);
+  frozenOwner = NewTable();
+  if (frozenOwner != nullptr) mine = frozenOwner;
 }
 
-void HeapThaw() {
-  Mine();
-  Table& t = *shared;
-  Writing w(t);
-  if (freezeDepth == 0 || --freezeDepth > 0) return;
+namespace {
+
+// The thaw, with the shared table held.
+void Thaw(Table& t) {
   Protect(PROT_READ | PROT_WRITE);
   isFrozen.store(false, std::memory_order_release);
   for (std::size_t i = 0; i < frozen.count; ++i) {
@@ -887,11 +917,24 @@ void HeapThaw() {
       Release(t, b.Info);
       continue;
     }
-    if (!Grow(t)) std::abort();  // no memory for the entries the table had before
+    if (!HasRoom(t)) std::abort();  // no memory for the entries the table had before
     Enter(t, b.Front, b.Back, b.Info.Size, b.Info.Raw, b.Info.Room);
   }
   frozen.count = 0;
   GiveBackSlots(t);
+}
+
+}  // namespace
+
+void HeapThaw() {
+  Mine();
+  Table& t = *shared;
+  {
+    Writing w(t);
+    if (freezeDepth == 0 || --freezeDepth > 0) return;
+    Thaw(t);
+  }
+  if (frozenOwner != nullptr) Retire(*std::exchange(frozenOwner, nullptr));
 }
 
 int heapwalk(heapinfo* hi) {
