@@ -653,6 +653,27 @@ TEST_F(Heap, BlocksOfAnEndedThreadAreChecked) {
   delete[] left;
 }
 
+// What the first thread makes during a freeze may be freed by another thread then, and what
+// is left of it is shared after the thaw.
+TEST_F(Heap, BlocksMadeDuringAFreezeAreSharedAfterIt) {
+  const std::size_t bytes = HeapInUse();
+  HeapFreeze();
+  char* freedElsewhere = Keep(new char[70]);
+  char* kept = Keep(new char[300]);
+  std::thread([freedElsewhere] { delete[] freedElsewhere; }).join();
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  EXPECT_EQ(HeapInUse(), bytes + 300);
+  HeapThaw();
+  Poke(kept, 300, Peek(kept, 300) ^ 1);
+  int seen = 0;
+  std::thread([&seen] { seen = heapcheck(); }).join();
+  EXPECT_EQ(seen, HEAP_CORRUPT);
+  Poke(kept, 300, Peek(kept, 300) ^ 1);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  delete[] kept;
+  EXPECT_EQ(HeapInUse(), bytes);
+}
+
 TEST_F(Heap, FreeingTwiceFromAnotherThreadIsFound) {
   EXPECT_EXIT(
       {
