@@ -1,8 +1,8 @@
 // The guarded heap. Each block is [front guard | data | back guard] on pages of the heap's own.
 // Every thread keeps its live blocks in a table that only it changes; the first thread's table
 // is the shared one, which every check of every thread walks. While the heap is frozen, the
-// shared blocks of the freeze lie on read-only pages, and a check walks only those on pages
-// written since.
+// shared blocks of the freeze lie on read-only pages, a check walks only those on pages written
+// since, and the first thread keeps what it makes in a table of its own until the thaw.
 #include "platform/heap.h"
 
 #include <signal.h>
