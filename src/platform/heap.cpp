@@ -235,7 +235,7 @@ struct Table {
   // Blocks of this table freed by other threads, for the owner to take out.
   SpinLock remoteLock;
   std::atomic<bool> remote{false};  // `pending` holds blocks
-  bool closed = false;              // the owner has ended: its blocks are shared now
+  std::atomic<bool> closed{false};  // the owner has ended: its blocks are shared now
   void** pending = nullptr;
   std::size_t pendingCount = 0, pendingCapacity = 0;
   unsigned char* freeSlots[Classes] = {};
@@ -280,8 +280,14 @@ private:
   const bool locked;
 };
 
+// A table for a new owner. A table given back stays closed until it is handed on, so that a
+// thread still freeing a block of the former owner finds the block in the shared table.
 Table* NewTable() {
-  if (freeTableCount > 0) return tables[freeTables[--freeTableCount]];
+  if (freeTableCount > 0) {
+    Table* t = tables[freeTables[--freeTableCount]];
+    t->closed.store(false, std::memory_order_release);
+    return t;
+  }
   const std::size_t n = tableCount.load(std::memory_order_relaxed);
   if (n == MaxTables) return nullptr;
   unsigned char* room = Claim(sizeof(Table));
@@ -510,11 +516,11 @@ void Drain(Table& t, bool close) {
       std::memcpy(batch, t.pending + t.pendingCount, n * sizeof(void*));
       if (t.pendingCount == 0) {
         t.remote.store(false, std::memory_order_relaxed);
-        if (close) t.closed = true;
+        if (close) t.closed.store(true, std::memory_order_relaxed);
       }
     }
     for (std::size_t i = 0; i < n; ++i) FreeBlock(batch[i]);
-    if (n < Batch && (!close || t.closed)) return;
+    if (n < Batch && (!close || t.closed.load(std::memory_order_relaxed))) return;
   }
 }
 
@@ -522,7 +528,7 @@ void Drain(Table& t, bool close) {
 // twice is damage.
 bool HandOver(Table& t, void* p) {
   Locked l(t.remoteLock);
-  if (t.closed) return false;
+  if (t.closed.load(std::memory_order_acquire)) return false;
   if (std::find(t.pending, t.pending + t.pendingCount, p) != t.pending + t.pendingCount) {
     MarkDamaged();
     return true;
@@ -600,7 +606,6 @@ void Retire(Table& t) {
   mine = shared;
   Drain(t, true);
   Locked l(poolLock);
-  t.closed = false;
   t.allowance.store(limit.load(std::memory_order_relaxed) == HeapUnlimited ? HeapUnlimited : 0,
                     std::memory_order_relaxed);
   freeTables[freeTableCount++] = t.number;
