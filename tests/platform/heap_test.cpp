@@ -698,13 +698,20 @@ TEST_F(Heap, FreeingTwiceFromAnotherThreadIsFound) {
 // leave little of it unused.
 TEST_F(Heap, TheLimitHoldsForAllThreads) {
   constexpr std::size_t Room = 1 << 20;
-  SetHeapLimit(HeapInUse() + Room);
-  std::vector<std::thread> threads;
+  // Everything but the threads' blocks is made before the limit: the threads, and room to note
+  // every block they can get.
   std::vector<std::vector<char*>> made(8);
+  for (auto& blocks : made) blocks.reserve(Room / 100);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&made, t] {
+    threads.emplace_back([&made, &go, t] {
+      const auto end = std::chrono::steady_clock::now() + Patience;
+      while (!go && std::chrono::steady_clock::now() < end) std::this_thread::yield();
       while (char* b = new (std::nothrow) char[100 + 50 * t]) made[t].push_back(Keep(b));
     });
+  SetHeapLimit(HeapInUse() + Room);
+  go = true;
   for (std::thread& t : threads) t.join();
   const unsigned long left = coreleft();
   SetHeapLimit(HeapUnlimited);
