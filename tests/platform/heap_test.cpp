@@ -408,12 +408,13 @@ TEST_F(Heap, BlocksComeAndGoDuringTheFreeze) {
 TEST_F(Heap, FreezesNestAndOnlyTheOutermostThaws) {
   DesktopBlocks desktop;
   char* block = desktop.Blocks[7];
+  const auto end = static_cast<std::ptrdiff_t>(desktop.Sizes[7]);
   HeapFreeze();
   HeapFreeze();
   HeapThaw();
-  Poke(block, 100, Peek(block, 100) ^ 8);
+  Poke(block, end, Peek(block, end) ^ 8);
   EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
-  Poke(block, 100, Peek(block, 100) ^ 8);
+  Poke(block, end, Peek(block, end) ^ 8);
   HeapThaw();
   EXPECT_EQ(heapcheck(), HEAP_OK);
 }
@@ -537,6 +538,20 @@ TEST_F(Heap, DamageToASharedBlockIsFoundByEveryThreadsNextCheck) {
     if (freeze) HeapThaw();
     EXPECT_EQ(heapcheck(), HEAP_OK);
   }
+}
+
+// A write that another thread makes to a frozen page is trapped on that thread, and the first
+// thread's next check sees the damage.
+TEST_F(Heap, DamageByAnotherThreadToAFrozenBlockIsFound) {
+  DesktopBlocks desktop;
+  FrozenHeap frozen;
+  char* block = desktop.Blocks[4];
+  const auto end = static_cast<std::ptrdiff_t>(desktop.Sizes[4]);
+  const unsigned char kept = Peek(block, end);
+  std::thread([block, end, kept] { Poke(block, end, kept ^ 0x80); }).join();
+  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+  Poke(block, end, kept);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
 }
 
 // A thread's own record damaged by another thread while seven more work: the owner's next
