@@ -4,10 +4,14 @@
 
 #include "output/targa.h"
 #include "output/vesa.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "trace/scene.h"
 
 signed char Scene::Show(int x1, int y1, int x2, int y2, VESA* V, Targa* TGA) {
+  // The blocks made before the loop stay put during it: the heap checks after every push and
+  // pop need not walk them.
+  FrozenHeap frozen;
   signed char fComplete = 1;
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
   Color Ct, C1, C;
