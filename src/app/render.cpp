@@ -1,15 +1,19 @@
 // The rendering run: the numbered picture, its report, the mode switch and the counter.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/application.h"
 #include "app/counter.h"
 #include "app/error.h"
 #include "objects/property.h"
 #include "output/targa.h"
+#include "output/wholefile.h"
 #include "output/vesa.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -33,11 +37,46 @@ void ReportMedium(FILE* F, const Material& m, const SurfaceProperty& s, const Co
   fprintf(F, "  B    = %g\n", c.B);
 }
 
-// Whether everything written to F has reached its file, and the file is still in its
-// folder: a full disk or a folder removed meanwhile leave a picture that is not whole.
-bool Written(FILE* F) {
-  struct stat st;
-  return fflush(F) == 0 && !ferror(F) && fstat(fileno(F), &st) == 0 && st.st_nlink > 0;
+// The files of one rendering: their folder, and their names in it. A picture that goes to a
+// PNG file alone has no Targa name; its Targa picture is only a temporary file.
+struct Names {
+  std::string Folder;  // "PICT", or the folder of the output file
+  std::string Prefix;  // what precedes a name as the user sees it: "PICT/", the output's folder
+  std::string Tga, Dat, Png;
+
+  std::string Shown(const std::string& name) const { return Prefix + name; }
+  std::string Picture() const { return Shown(Tga.empty() ? Png : Tga); }
+};
+
+// "PICT/pictNNNN.tga" and ".dat", with ".png" for a PNG copy.
+Names Numbered(int16_t n, bool png) {
+  char base[9];
+  snprintf(base, sizeof base, "pict%.4u", unsigned(n));
+  const std::string b = base;
+  return {PictureFolder, std::string(PictureFolder) + "/", b + ".tga", b + ".dat", png ? b + ".png" : ""};
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = strlen(tail);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+// The output file as given, .tga or .png, with its report beside it as .dat.
+Names Single(const std::string& output) {
+  const size_t slash = output.rfind('/');
+  Names n;
+  n.Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
+  n.Prefix = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  const std::string name = output.substr(slash + 1);
+  (EndsWith(name, ".png") ? n.Png : n.Tga) = name;
+  n.Dat = name.substr(0, name.size() - 4) + ".dat";
+  return n;
+}
+
+// Error 18 for the first of the names that may not be replaced.
+void CheckReplaceable(const Folder& folder, const Names& n) {
+  for (const std::string* name : {&n.Tga, &n.Dat, &n.Png})
+    if (!name->empty() && !folder.Replaceable(*name)) error(18, n.Shown(*name).c_str());
 }
 
 }  // namespace
@@ -45,27 +84,42 @@ bool Written(FILE* F) {
 void Application::Show(Scene& S) {
   if (!S.Lights || !S.Objects) return;
 
-  // "PICT/pictNNNN.tga"; the counter is kept in 0 to 9999, so four digits always fit.
-  char FN[18] = "PICT/pict0000.tga";
-  snprintf(FN + 9, sizeof FN - 9, "%.4u", unsigned(PictN));
-  FN[13] = '.';
-  char TgaName[18];
-  memcpy(TgaName, FN, sizeof FN);
+  // The files go to PICT, which is made when it is missing, or to the folder of the one
+  // output file. Their numbers are taken anew at each rendering: other renderings may share
+  // the folder.
+  const bool numbered = Output.empty();
+  Names names = numbered ? Numbered(PictN, PngCopy) : Single(Output);
+  if (numbered) mkdir(PictureFolder, 0777);
+  Folder folder(names.Folder);
+  if (folder.Fd < 0) error(18, names.Picture().c_str());
+  if (numbered) {
+    CounterLock lock(folder);
+    PictN = TakePictureNumber(folder, true);
+    names = Numbered(PictN, PngCopy);
+    folder.RemoveLeftovers();
+  }
+  CheckReplaceable(folder, names);
 
-  // Creates the folder when the picture cannot be created without it.
-  if (FILE* probe = fopen(FN, "wb"))
-    fclose(probe);
-  else
-    mkdir("PICT", 0777);
+  // Each file is written to a temporary one and put in place when the rendering is over.
+  WholeFile picture(folder), report(folder);
+  std::optional<WholeFile> png;
+  if (!names.Png.empty()) png.emplace(folder);
+  // Ends the run with error 18 for `name`, leaving no temporary file behind.
+  auto fail = [&](const std::string& name) {
+    picture.Discard();
+    report.Discard();
+    if (png) png->Discard();
+    error(18, name.c_str());
+  };
+  if (!picture.F || (png && !png->F)) fail(names.Picture());
 
-  Targa TGA(FN, 200, 480, "ZUV");
+  Targa TGA(picture.F, 200, 480, "ZUV");
   VESA V;
   const int mode = getgraphmode();
   V.SetMode(VESAMode);
 
-  memcpy(FN + 14, "dat", 3);
-  FILE* F = fopen(FN, "w");
-  if (!F) error(18, FN);
+  FILE* F = report.F;
+  if (!F) fail(names.Shown(names.Dat));
   fprintf(F, "Параметры стекла\n");
   ReportMedium(F, m_Glass, Surf_Glass, Color_Glass);
   fprintf(F, "\nПараметры жидкости\n");
@@ -83,20 +137,37 @@ void Application::Show(Scene& S) {
   Time = ClockSeconds() - Time;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
-  // A picture or report that did not reach the disk whole is not finished.
-  if (!Written(TGA.F)) error(18, TgaName);
-  const bool reportWritten = Written(F);
-  if (fclose(F) != 0 || !reportWritten) error(18, FN);
 
+  {
+    // The number is the counter's at this moment; it and the files change together.
+    std::optional<CounterLock> lock;
+    if (numbered) {
+      lock.emplace(folder);
+      PictN = TakePictureNumber(folder, false);
+      names = Numbered(PictN, PngCopy);
+      CheckReplaceable(folder, names);
+    }
+    // A folder removed or renamed meanwhile would hold the files under other names.
+    if (!folder.StillThere()) fail(names.Picture());
+    if (png && !(fflush(picture.F) == 0 && PngCopy(picture.F, png->F))) fail(names.Shown(names.Png));
+    if (names.Tga.empty())
+      picture.Discard();
+    else if (!picture.Commit(names.Tga))
+      fail(names.Shown(names.Tga));
+    if (!report.Commit(names.Dat)) fail(names.Shown(names.Dat));
+    if (png && !png->Commit(names.Png)) fail(names.Shown(names.Png));
+    if (numbered) Rendered = PictN;
+    if (fComplete && numbered) {
+      const int16_t next = NextPictureNumber(PictN);
+      if (!WritePictureCounter(folder, next)) error(18, CounterFile);
+      PictN = next;
+    }
+  }
   if (fComplete) {
-    const int16_t next = PictN == 9999 ? 0 : PictN + 1;
-    if (!WritePictureCounter(next)) error(18, CounterFile);
-    PictN = next;
     sound(800);
     delay(100);
     nosound();
   }
-
   // The key that broke the rendering off, or the one the user presses to go back; an
   // extended key is read whole. A machine from which no key can come does not wait.
   if (KeyCanCome() && getch() == 0) getch();
