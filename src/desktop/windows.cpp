@@ -7,6 +7,7 @@
 
 #include "app/error.h"
 #include "desktop/mouse.h"
+#include "desktop/readfile.h"
 #include "desktop/upcase.h"
 #include "desktop/words.h"
 #include "platform/graphics.h"
@@ -18,6 +19,71 @@ namespace {
 
 // A line of wins.dat holds one character less, its line end not counted.
 constexpr unsigned MaxLine = 80;
+
+// The keywords of a window section, by their places in WC; WCNumber gives NoKeyword for a
+// word that is none of them.
+enum Keyword {
+  Comment = 0,
+  TextItem = 1,
+  IconItem = 2,
+  EditItem = 3,
+  LineItem = 4,
+  MoveX = 5,
+  MoveY = 6,
+  ExtentX = 7,
+  ExtentY = 8,
+  NoKeyword = 9,
+};
+
+// Reads the next line of wins.dat into `str`: an over-long line is error 8, a read error
+// error 3 (it would otherwise look like an end of file that never comes).
+void ReadLine(FILE* F, char* str) {
+  if (FReadStr(F, str, MaxLine)) error(8, "wins.dat");
+  if (std::ferror(F)) error(3, "wins.dat");
+}
+
+// Acts on one keyword line of window W's section.
+void ReadKeyword(TWindow& W, char* str) {
+  std::string keyword = ReadWord(str, "= ");
+  DelChar(str, "= ");
+  switch (WCNumber(keyword.data())) {
+    case Comment:
+      break;
+    case TextItem:
+      W.AddItem(WItemType::Text, str);
+      break;
+    case IconItem:
+      W.AddItem(WItemType::Icon, str);
+      break;
+    case EditItem:
+      W.AddItem(WItemType::Edit, str);
+      break;
+    case LineItem:
+      W.AddItem(WItemType::Line, str);
+      break;
+    // The position adds up in the 16 bits of a screen coordinate.
+    case MoveX:
+      W.R.P.X = static_cast<int16_t>(W.R.P.X + Atoi(str));
+      break;
+    case MoveY:
+      W.R.P.Y = static_cast<int16_t>(W.R.P.Y + Atoi(str));
+      break;
+    case ExtentX:
+      W.R.dX = Atoi(str);
+      break;
+    case ExtentY:
+      W.R.dY = Atoi(str);
+      break;
+    default:
+      error(9, keyword.c_str());
+  }
+}
+
+[[noreturn]] void WindowNotFound(int N) {
+  char number[12];
+  std::snprintf(number, sizeof number, "%d", N);
+  error(10, number);
+}
 
 }  // namespace
 
@@ -44,12 +110,12 @@ signed char FReadStr(FILE* F, char* str, unsigned max_len) {
 
 int WCNumber(char* Str) {
   UpCase(Str);
-  for (int i = 0; i < 9; ++i)
+  for (int i = Comment; i < NoKeyword; ++i)
     if (std::strcmp(Str, WC[i]) == 0) return i;
-  return 9;
+  return NoKeyword;
 }
 
-TWindows::TWindows() : F(std::fopen("wins.dat", "r")) {
+TWindows::TWindows() : F(OpenRegularFile("wins.dat")) {
   if (!F) error(3, "wins.dat");
   R = TRect(0, 0, getmaxx(), getmaxy());
   SetMouseWindow(R.P.X, R.P.Y, R.P.X + R.dX, R.P.Y + R.dY);
@@ -76,7 +142,7 @@ void TWindows::Read(int N) {
   HideMouse();
   char str[MaxLine];
   while (!std::feof(F)) {
-    if (FReadStr(F, str, MaxLine)) error(8, "wins.dat");
+    ReadLine(F, str);
     if (!*str) continue;
     if (In('[', str)) {
       DelChar(DelChar(str, '['), ']');
@@ -84,48 +150,14 @@ void TWindows::Read(int N) {
       if (NextW == N)
         found = true;
       else if (NextW > N)
-        break;
+        break;  // the sections come in ascending order: N is not after this one
     } else if (found) {
-      std::string keyword = ReadWord(str, "= ");
-      DelChar(str, "= ");
-      switch (WCNumber(keyword.data())) {
-        case 0:  // ; a comment
-          break;
-        case 1:
-          W->AddItem(WItemType::Text, str);
-          break;
-        case 2:
-          W->AddItem(WItemType::Icon, str);
-          break;
-        case 3:
-          W->AddItem(WItemType::Edit, str);
-          break;
-        case 4:
-          W->AddItem(WItemType::Line, str);
-          break;
-        // The position adds up in the 16 bits of a screen coordinate.
-        case 5:
-          W->R.P.X = static_cast<int16_t>(W->R.P.X + Atoi(str));
-          break;
-        case 6:
-          W->R.P.Y = static_cast<int16_t>(W->R.P.Y + Atoi(str));
-          break;
-        case 7:
-          W->R.dX = Atoi(str);
-          break;
-        case 8:
-          W->R.dY = Atoi(str);
-          break;
-        default:
-          error(9, keyword.c_str());
-      }
+      ReadKeyword(*W, str);
     }
   }
   if (!found) {
     W.reset();
-    char number[12];
-    std::snprintf(number, sizeof number, "%d", N);
-    error(10, number);
+    WindowNotFound(N);
   }
   AddItem(W.release());
   if (std::feof(F)) NextW = 32767;
