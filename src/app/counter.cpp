@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/error.h"
+#include "platform/error.h"
 
 const char* const PictureFolder = "PICT";
 const char* const CounterFile = "PICT/pict_num.dat";
@@ -93,7 +93,7 @@ int16_t TakePictureNumber(const Folder& pictures, bool tell) {
     case Stored::Whole:
       return value;
     case Stored::Refused:
-      error(18, CounterFile);
+      error(errCannotCreate, CounterFile);
     case Stored::Damaged:
       break;
   }

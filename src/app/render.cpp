@@ -10,12 +10,12 @@
 
 #include "app/application.h"
 #include "app/counter.h"
-#include "app/error.h"
 #include "objects/property.h"
 #include "output/targa.h"
 #include "output/wholefile.h"
 #include "output/vesa.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
@@ -76,7 +76,7 @@ Names Single(const std::string& output) {
 // Error 18 for the first of the names that may not be replaced.
 void CheckReplaceable(const Folder& folder, const Names& n) {
   for (const std::string* name : {&n.Tga, &n.Dat, &n.Png})
-    if (!name->empty() && !folder.Replaceable(*name)) error(18, n.Shown(*name).c_str());
+    if (!name->empty() && !folder.Replaceable(*name)) error(errCannotCreate, n.Shown(*name).c_str());
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void Application::Show(Scene& S) {
   Names names = numbered ? Numbered(PictN, PngCopy) : Single(Output);
   if (numbered) mkdir(PictureFolder, 0777);
   Folder folder(names.Folder);
-  if (folder.Fd < 0) error(18, names.Picture().c_str());
+  if (folder.Fd < 0) error(errCannotCreate, names.Picture().c_str());
   if (numbered) {
     CounterLock lock(folder);
     PictN = TakePictureNumber(folder, true);
@@ -109,7 +109,7 @@ void Application::Show(Scene& S) {
     picture.Discard();
     report.Discard();
     if (png) png->Discard();
-    error(18, name.c_str());
+    error(errCannotCreate, name.c_str());
   };
   if (!picture.F || (png && !png->F)) fail(names.Picture());
 
@@ -159,7 +159,7 @@ void Application::Show(Scene& S) {
     if (numbered) Rendered = PictN;
     if (fComplete && numbered) {
       const int16_t next = NextPictureNumber(PictN);
-      if (!WritePictureCounter(folder, next)) error(18, CounterFile);
+      if (!WritePictureCounter(folder, next)) error(errCannotCreate, CounterFile);
       PictN = next;
     }
   }

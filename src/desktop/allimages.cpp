@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/error.h"
 #include "desktop/readfile.h"
 #include "desktop/upcase.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 
 int AllImages::Count = 0;
@@ -93,14 +93,14 @@ int AllImages::Read(char* Fn, TRect& R) {
     }
   }
   std::unique_ptr<FILE, int (*)(FILE*)> f(OpenPicture(Fn), std::fclose);
-  if (!f) error(3, Fn);
+  if (!f) error(errFileNotFound, Fn);
   struct stat st;
-  if (fstat(fileno(f.get()), &st) != 0) error(3, Fn);
-  if (st.st_size > MaxImageSize) error(12, Fn);
+  if (fstat(fileno(f.get()), &st) != 0) error(errFileNotFound, Fn);
+  if (st.st_size > MaxImageSize) error(errImageTooLarge, Fn);
   const unsigned size = static_cast<unsigned>(st.st_size);
   std::unique_ptr<char[]> image(new char[size]);
   // A read error, or a file that shrank meanwhile, leaves no picture.
-  if (std::fread(image.get(), 1, size, f.get()) != size || std::ferror(f.get())) error(3, Fn);
+  if (std::fread(image.get(), 1, size, f.get()) != size || std::ferror(f.get())) error(errFileNotFound, Fn);
   f.reset();
   SetExtent(R, image.get(), size);
   _Check("AllImages::Read");

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "app/error.h"
+#include "desktop/keywords.h"
 #include "desktop/mouse.h"
 #include "desktop/readfile.h"
 #include "desktop/upcase.h"
 #include "desktop/words.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 
 int Window_Move_Color = 2;
@@ -38,8 +39,8 @@ enum Keyword {
 // Reads the next line of wins.dat into `str`: an over-long line is error 8, a read error
 // error 3 (it would otherwise look like an end of file that never comes).
 void ReadLine(FILE* F, char* str) {
-  if (FReadStr(F, str, MaxLine)) error(8, "wins.dat");
-  if (std::ferror(F)) error(3, "wins.dat");
+  if (FReadStr(F, str, MaxLine)) error(errLineTooLong, "wins.dat");
+  if (std::ferror(F)) error(errFileNotFound, "wins.dat");
 }
 
 // Acts on one keyword line of window W's section.
@@ -75,14 +76,14 @@ void ReadKeyword(TWindow& W, char* str) {
       W.R.dY = Atoi(str);
       break;
     default:
-      error(9, keyword.c_str());
+      error(errUnknownKeyword, keyword.c_str(), WC);
   }
 }
 
 [[noreturn]] void WindowNotFound(int N) {
   char number[12];
   std::snprintf(number, sizeof number, "%d", N);
-  error(10, number);
+  error(errWindowNotFound, number);
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ int WCNumber(char* Str) {
 }
 
 TWindows::TWindows() : F(OpenRegularFile("wins.dat")) {
-  if (!F) error(3, "wins.dat");
+  if (!F) error(errFileNotFound, "wins.dat");
   R = TRect(0, 0, getmaxx(), getmaxy());
   SetMouseWindow(R.P.X, R.P.Y, R.P.X + R.dX, R.P.Y + R.dY);
 }
