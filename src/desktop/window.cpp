@@ -7,6 +7,8 @@
 #include "platform/error.h"
 
 TWindow::~TWindow() {
+  // The heap is checked once after the items are gone, not before each of them.
+  HeldChecks once;
   while (WItem* item = P_First) {
     P_First = item->Next;
     delete item;

@@ -141,19 +141,23 @@ void TWindows::Read(int N) {
   auto W = std::make_unique<TWindow>();
   W->Number = N;
   HideMouse();
-  char str[MaxLine];
-  while (!std::feof(F)) {
-    ReadLine(F, str);
-    if (!*str) continue;
-    if (In('[', str)) {
-      DelChar(DelChar(str, '['), ']');
-      NextW = Atoi(str);
-      if (NextW == N)
-        found = true;
-      else if (NextW > N)
-        break;  // the sections come in ascending order: N is not after this one
-    } else if (found) {
-      ReadKeyword(*W, str);
+  {
+    // The heap is checked once after the window's items, not after each of them.
+    HeldChecks once;
+    char str[MaxLine];
+    while (!std::feof(F)) {
+      ReadLine(F, str);
+      if (!*str) continue;
+      if (In('[', str)) {
+        DelChar(DelChar(str, '['), ']');
+        NextW = Atoi(str);
+        if (NextW == N)
+          found = true;
+        else if (NextW > N)
+          break;  // the sections come in ascending order: N is not after this one
+      } else if (found) {
+        ReadKeyword(*W, str);
+      }
     }
   }
   if (!found) {

@@ -227,6 +227,26 @@ void error(const char* str) {
   Stop(s, nested, -1);
 }
 
+namespace {
+
+int holding = 0;             // the HeldChecks alive
+const char* held = nullptr;  // the first label of a check held back
+
+}  // namespace
+
 void _Check(const char* Str) {
+  if (holding) {
+    if (!held) held = Str;
+    return;
+  }
   if (heapcheck() == HEAP_CORRUPT) error(errHeapDamaged, Str);
+}
+
+HeldChecks::HeldChecks() { ++holding; }
+
+HeldChecks::~HeldChecks() {
+  if (--holding > 0 || !held) return;
+  const char* label = held;
+  held = nullptr;
+  _Check(label);
 }

@@ -42,3 +42,15 @@ enum ErrorNumber : int {
 [[noreturn]] void error(const char* str);
 // Checks the heap; a damaged heap is error 1 with the label `Str`.
 void _Check(const char* Str);
+
+// Holds the heap checks back while it lives: a check then only notes its label, and one
+// check with the first label noted is made at the end. For work that makes one block after
+// another, such as reading a long window, where a check after each block would walk a heap
+// that grows with them.
+class HeldChecks {
+public:
+  HeldChecks();
+  ~HeldChecks();
+  HeldChecks(const HeldChecks&) = delete;
+  HeldChecks& operator=(const HeldChecks&) = delete;
+};
