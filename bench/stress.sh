@@ -58,11 +58,18 @@ pictures=$(find PICT -name 'pict[0-9][0-9][0-9][0-9].tga' | wc -l)
 size=$((18 + 4 + 200 * 480 * 3))
 for n in $(seq 0 $((counter - 1))); do
   p=$(printf PICT/pict%04d "$n")
-  if [ "$(stat -c %s "$p.tga" 2>/dev/null)" != "$size" ]; then echo "$p.tga is not whole"; bad=1; continue; fi
+  if [ "$(stat -c %s "$p.tga" 2>/dev/null)" != "$size" ]; then
+    echo "$p.tga is not whole"
+    bad=1
+    continue
+  fi
   alfa=$(sed -n 26p "$p.dat")
   match=""
   for a in "${angles[@]}"; do [ "$(sed -n 26p "ref$a.dat")" = "$alfa" ] && match=$a; done
-  if [ -z "$match" ] || ! cmp -s "$p.tga" "ref$match.tga"; then echo "$p.tga is not the picture of its report"; bad=1; fi
+  if [ -z "$match" ] || ! cmp -s "$p.tga" "ref$match.tga"; then
+    echo "$p.tga is not the picture of its report"
+    bad=1
+  fi
   [ "$(sed -n 34p "$p.dat" | cut -c1-10)" = "$(sed -n 34p "ref$match.dat" | cut -c1-10)" ] ||
     { echo "$p.dat has no time line"; bad=1; }
 done
@@ -75,5 +82,6 @@ given=$(cat out.* | grep '\.tga$' | sort | uniq -d | wc -l)
 echo "renderings: $total, $parallel at a time, in $seconds s"
 echo "exited: $exited, killed: $killed, other failures: $other"
 echo "temporary files of killed runs: $leftovers, removed by one more rendering"
-echo "pictures: $pictures, counter: $counter, temporary files left: $temporaries, numbers given twice: $given"
+echo "pictures: $pictures, counter: $counter, temporary files left: $temporaries," \
+  "numbers given twice: $given"
 [ "$bad" = 0 ] && echo "every picture whole and the one of its report" || { echo "FAILED"; exit 1; }

@@ -21,14 +21,9 @@ std::string ManyItems(int items) {
   std::string s = "[1]\nX = 10\nY = 10\nDX = 600\nDY = 400\n";
   for (int i = 0; i < items; ++i) {
     switch (i % 3) {
-      case 0:
-        s += "TEXT = 0, 10, 20, 100, 14, \"Label\"\n";
-        break;
-      case 1:
-        s += "TEXT = " + std::to_string(100 + i % 50) + ", 120, 20, 60, 16, \"OK\"\n";
-        break;
-      default:
-        s += "LINE = 0, 10, 40, 200, 40\n";
+      case 0: s += "TEXT = 0, 10, 20, 100, 14, \"Label\"\n"; break;
+      case 1: s += "TEXT = " + std::to_string(100 + i % 50) + ", 120, 20, 60, 16, \"OK\"\n"; break;
+      default: s += "LINE = 0, 10, 40, 200, 40\n";
     }
   }
   return s;

@@ -43,7 +43,8 @@ Stored ReadCounter(int folder, int16_t& value) {
 // The number of a picture file "pictNNNN.tga", ".dat" or ".png"; -1 for any other name.
 int PictureNumber(const char* name) {
   if (strlen(name) != 12 || strncmp(name, "pict", 4) != 0) return -1;
-  if (strcmp(name + 8, ".tga") != 0 && strcmp(name + 8, ".dat") != 0 && strcmp(name + 8, ".png") != 0)
+  if (strcmp(name + 8, ".tga") != 0 && strcmp(name + 8, ".dat") != 0 &&
+      strcmp(name + 8, ".png") != 0)
     return -1;
   int n = 0;
   for (int i = 4; i < 8; ++i) {
@@ -88,14 +89,10 @@ CounterLock::~CounterLock() {
 int16_t TakePictureNumber(const Folder& pictures, bool tell) {
   int16_t value = 0;
   switch (ReadCounter(pictures.Fd, value)) {
-    case Stored::Missing:
-      return 0;
-    case Stored::Whole:
-      return value;
-    case Stored::Refused:
-      error(errCannotCreate, CounterFile);
-    case Stored::Damaged:
-      break;
+    case Stored::Missing: return 0;
+    case Stored::Whole: return value;
+    case Stored::Refused: error(errCannotCreate, CounterFile);
+    case Stored::Damaged: break;
   }
   value = AfterHighestPicture(pictures.Fd);
   if (tell)

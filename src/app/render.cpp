@@ -12,8 +12,8 @@
 #include "app/counter.h"
 #include "objects/property.h"
 #include "output/targa.h"
-#include "output/wholefile.h"
 #include "output/vesa.h"
+#include "output/wholefile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
@@ -53,7 +53,8 @@ Names Numbered(int16_t n, bool png) {
   char base[9];
   snprintf(base, sizeof base, "pict%.4u", unsigned(n));
   const std::string b = base;
-  return {PictureFolder, std::string(PictureFolder) + "/", b + ".tga", b + ".dat", png ? b + ".png" : ""};
+  return {PictureFolder, std::string(PictureFolder) + "/", b + ".tga", b + ".dat",
+          png ? b + ".png" : ""};
 }
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -73,53 +74,108 @@ Names Single(const std::string& output) {
   return n;
 }
 
-// Error 18 for the first of the names that may not be replaced.
-void CheckReplaceable(const Folder& folder, const Names& n) {
+// The first of the names that may not be replaced, as the user sees it; empty when there is
+// none.
+std::string Unreplaceable(const Folder& folder, const Names& n) {
   for (const std::string* name : {&n.Tga, &n.Dat, &n.Png})
-    if (!name->empty() && !folder.Replaceable(*name)) error(errCannotCreate, n.Shown(*name).c_str());
+    if (!name->empty() && !folder.Replaceable(*name)) return n.Shown(*name);
+  return "";
 }
+
+// The files of one rendering while it runs: temporary files in their folder, put in place
+// under their names when the rendering is over. Numbered files take their number from the
+// counter at that moment, under the folder's lock: other renderings may share the folder.
+class RenderingFiles {
+public:
+  // For the numbered files in PICT, made when it is missing, when `output` is empty; else
+  // for the one output file. `PictN` becomes the number the counter holds now.
+  RenderingFiles(const std::string& output, bool png, int16_t& PictN)
+      : Numbered_(output.empty()),
+        Png(png),
+        Names_(Numbered_ ? Numbered(PictN, png) : Single(output)),
+        Dir(MadeFolder(Names_, Numbered_)) {
+    if (Dir.Fd < 0) Fail(Names_.Picture());
+    if (Numbered_) {
+      CounterLock lock(Dir);
+      PictN = TakePictureNumber(Dir, true);
+      Names_ = Numbered(PictN, png);
+    }
+    Dir.RemoveLeftovers();
+    if (const std::string bad = Unreplaceable(Dir, Names_); !bad.empty()) Fail(bad);
+    Picture.emplace(Dir);
+    Report.emplace(Dir);
+    if (!Names_.Png.empty()) PngFile.emplace(Dir);
+    if (!Picture->F || (PngFile && !PngFile->F)) Fail(Names_.Picture());
+  }
+
+  FILE* PictureFile() const { return Picture->F; }
+  FILE* ReportFile() {
+    if (!Report->F) Fail(Names_.Shown(Names_.Dat));
+    return Report->F;
+  }
+
+  // Puts the files in place, with the PNG copy made by `pngCopy` where one is asked for. A
+  // numbered rendering takes the counter's number into `PictN` and `Rendered`, and advances
+  // the counter when it is complete.
+  void Finish(bool complete, bool (*pngCopy)(FILE*, FILE*), int16_t& PictN, int16_t& Rendered) {
+    std::optional<CounterLock> lock;
+    if (Numbered_) {
+      lock.emplace(Dir);
+      PictN = TakePictureNumber(Dir, false);
+      Names_ = Numbered(PictN, Png);
+    }
+    if (const std::string bad = Unreplaceable(Dir, Names_); !bad.empty()) Fail(bad);
+    // A folder removed or renamed meanwhile would hold the files under other names.
+    if (!Dir.StillThere()) Fail(Names_.Picture());
+    if (PngFile && !(fflush(Picture->F) == 0 && pngCopy(Picture->F, PngFile->F)))
+      Fail(Names_.Shown(Names_.Png));
+    if (Names_.Tga.empty())
+      Picture->Discard();
+    else if (!Picture->Commit(Names_.Tga))
+      Fail(Names_.Shown(Names_.Tga));
+    if (!Report->Commit(Names_.Dat)) Fail(Names_.Shown(Names_.Dat));
+    if (PngFile && !PngFile->Commit(Names_.Png)) Fail(Names_.Shown(Names_.Png));
+    if (!Numbered_) return;
+    Rendered = PictN;
+    if (complete) {
+      const int16_t next = NextPictureNumber(PictN);
+      if (!WritePictureCounter(Dir, next)) error(errCannotCreate, CounterFile);
+      PictN = next;
+    }
+  }
+
+private:
+  // Error 18 for `name`, leaving no temporary file behind.
+  [[noreturn]] void Fail(const std::string& name) {
+    for (std::optional<WholeFile>* f : {&Picture, &Report, &PngFile})
+      if (*f) (*f)->Discard();
+    error(errCannotCreate, name.c_str());
+  }
+
+  // The folder's name, after PICT was made when it is missing.
+  static std::string MadeFolder(const Names& n, bool numbered) {
+    if (numbered) mkdir(PictureFolder, 0777);
+    return n.Folder;
+  }
+
+  bool Numbered_, Png;
+  Names Names_;
+  Folder Dir;
+  std::optional<WholeFile> Picture, Report, PngFile;
+};
 
 }  // namespace
 
 void Application::Show(Scene& S) {
   if (!S.Lights || !S.Objects) return;
 
-  // The files go to PICT, which is made when it is missing, or to the folder of the one
-  // output file. Their numbers are taken anew at each rendering: other renderings may share
-  // the folder.
-  const bool numbered = Output.empty();
-  Names names = numbered ? Numbered(PictN, PngCopy) : Single(Output);
-  if (numbered) mkdir(PictureFolder, 0777);
-  Folder folder(names.Folder);
-  if (folder.Fd < 0) error(errCannotCreate, names.Picture().c_str());
-  if (numbered) {
-    CounterLock lock(folder);
-    PictN = TakePictureNumber(folder, true);
-    names = Numbered(PictN, PngCopy);
-    folder.RemoveLeftovers();
-  }
-  CheckReplaceable(folder, names);
-
-  // Each file is written to a temporary one and put in place when the rendering is over.
-  WholeFile picture(folder), report(folder);
-  std::optional<WholeFile> png;
-  if (!names.Png.empty()) png.emplace(folder);
-  // Ends the run with error 18 for `name`, leaving no temporary file behind.
-  auto fail = [&](const std::string& name) {
-    picture.Discard();
-    report.Discard();
-    if (png) png->Discard();
-    error(errCannotCreate, name.c_str());
-  };
-  if (!picture.F || (png && !png->F)) fail(names.Picture());
-
-  Targa TGA(picture.F, 200, 480, "ZUV");
+  RenderingFiles files(Output, PngCopy != nullptr, PictN);
+  Targa TGA(files.PictureFile(), 200, 480, "ZUV");
   VESA V;
   const int mode = getgraphmode();
   V.SetMode(VESAMode);
 
-  FILE* F = report.F;
-  if (!F) fail(names.Shown(names.Dat));
+  FILE* F = files.ReportFile();
   fprintf(F, "Параметры стекла\n");
   ReportMedium(F, m_Glass, Surf_Glass, Color_Glass);
   fprintf(F, "\nПараметры жидкости\n");
@@ -137,32 +193,8 @@ void Application::Show(Scene& S) {
   Time = ClockSeconds() - Time;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
+  files.Finish(fComplete, PngCopy, PictN, Rendered);
 
-  {
-    // The number is the counter's at this moment; it and the files change together.
-    std::optional<CounterLock> lock;
-    if (numbered) {
-      lock.emplace(folder);
-      PictN = TakePictureNumber(folder, false);
-      names = Numbered(PictN, PngCopy);
-      CheckReplaceable(folder, names);
-    }
-    // A folder removed or renamed meanwhile would hold the files under other names.
-    if (!folder.StillThere()) fail(names.Picture());
-    if (png && !(fflush(picture.F) == 0 && PngCopy(picture.F, png->F))) fail(names.Shown(names.Png));
-    if (names.Tga.empty())
-      picture.Discard();
-    else if (!picture.Commit(names.Tga))
-      fail(names.Shown(names.Tga));
-    if (!report.Commit(names.Dat)) fail(names.Shown(names.Dat));
-    if (png && !png->Commit(names.Png)) fail(names.Shown(names.Png));
-    if (numbered) Rendered = PictN;
-    if (fComplete && numbered) {
-      const int16_t next = NextPictureNumber(PictN);
-      if (!WritePictureCounter(folder, next)) error(errCannotCreate, CounterFile);
-      PictN = next;
-    }
-  }
   if (fComplete) {
     sound(800);
     delay(100);

@@ -99,7 +99,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       // A file name with its kind's extension; the report takes the extension's place.
       const size_t dot = value->size() >= 4 ? value->size() - 4 : 0;
       const size_t slash = value->rfind('/');
-      ok = (strcasecmp(value->c_str() + dot, ".tga") == 0 || strcasecmp(value->c_str() + dot, ".png") == 0) &&
+      const char* extension = value->c_str() + dot;
+      ok = (strcasecmp(extension, ".tga") == 0 || strcasecmp(extension, ".png") == 0) &&
            (slash == std::string::npos || slash < dot);
       o.Output = *value;
     } else if (name == "--facets") {

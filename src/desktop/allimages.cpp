@@ -100,7 +100,8 @@ int AllImages::Read(char* Fn, TRect& R) {
   const unsigned size = static_cast<unsigned>(st.st_size);
   std::unique_ptr<char[]> image(new char[size]);
   // A read error, or a file that shrank meanwhile, leaves no picture.
-  if (std::fread(image.get(), 1, size, f.get()) != size || std::ferror(f.get())) error(errFileNotFound, Fn);
+  if (std::fread(image.get(), 1, size, f.get()) != size || std::ferror(f.get()))
+    error(errFileNotFound, Fn);
   f.reset();
   SetExtent(R, image.get(), size);
   _Check("AllImages::Read");

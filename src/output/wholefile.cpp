@@ -40,8 +40,8 @@ bool Folder::Replaceable(const std::string& name) const {
 
 bool Folder::StillThere() const {
   struct stat opened, named;
-  return fstat(Fd, &opened) == 0 && stat(Path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
-         opened.st_dev == named.st_dev;
+  return fstat(Fd, &opened) == 0 && stat(Path.c_str(), &named) == 0 &&
+         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
 }
 
 void Folder::RemoveLeftovers() const {
@@ -73,7 +73,8 @@ WholeFile::WholeFile(const Folder& folder) : In(folder) {
   if (In.Fd < 0) return;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TemporaryName();
-    const int fd = openat(In.Fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        openat(In.Fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return;

@@ -15,8 +15,8 @@ TEST_F(CounterTest, StartUpReadsOnlyAWholeCounterInRange) {
     int16_t Expected;
   };
   const Case cases[] = {
-      {{0x2A, 0x00}, 42},  {{0x0F, 0x27}, 9999}, {{0x10, 0x27}, 0}, {{0xFF, 0xFF}, 0},
-      {{0xFF, 0x7F}, 0},   {{0x05}, 0},          {{}, 0},           {{0x05, 0x00, 0x07}, 0},
+      {{0x2A, 0x00}, 42}, {{0x0F, 0x27}, 9999}, {{0x10, 0x27}, 0}, {{0xFF, 0xFF}, 0},
+      {{0xFF, 0x7F}, 0},  {{0x05}, 0},          {{}, 0},           {{0x05, 0x00, 0x07}, 0},
   };
   std::filesystem::create_directory("PICT");
   for (const Case& c : cases) {
@@ -77,7 +77,8 @@ TEST_F(CounterTest, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(WritePictureCounter(::Folder("PICT"), 1)) << "no folder";
   std::filesystem::create_directory("PICT");
   WriteBytes(CounterFile, {7, 0});
-  std::filesystem::permissions("PICT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      "PICT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (geteuid() != 0) {
     EXPECT_FALSE(WritePictureCounter(::Folder("PICT"), 8)) << "the temporary file cannot be made";
   }

@@ -201,7 +201,8 @@ TEST_F(RenderTest, NumberIsTakenAtEachRendering) {
 // rendering removes it. One that is held stays.
 TEST_F(RenderTest, LeftoversOfKilledRunsAreRemoved) {
   std::filesystem::create_directory("PICT");
-  const std::string left = std::string("PICT/") + TemporaryPrefix + "left", held = std::string("PICT/") + TemporaryPrefix + "held";
+  const std::string left = std::string("PICT/") + TemporaryPrefix + "left";
+  const std::string held = std::string("PICT/") + TemporaryPrefix + "held";
   WriteBytes(left, {1, 2, 3});
   WriteBytes(held, {1, 2, 3});
   const int fd = open(held.c_str(), O_RDONLY);

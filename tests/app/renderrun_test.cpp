@@ -18,7 +18,7 @@
 namespace {
 
 constexpr size_t TargaSize = 18 + 4 + 200 * 480 * 3;  // header, "ZUV", 480 rows of 200
-constexpr unsigned Timeout = 60;                        // seconds a run may take at most
+constexpr unsigned Timeout = 60;                      // seconds a run may take at most
 
 struct Outcome {
   int Status = -1;  // the exit status; -1 when the run did not exit by itself
@@ -78,7 +78,8 @@ protected:
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::directory_iterator("PICT")) {
       const std::string name = e.path().filename().string();
-      if (name != "pict_num.dat" && !(name.size() == 12 && name.rfind("pict", 0) == 0)) found.push_back(name);
+      if (name != "pict_num.dat" && !(name.size() == 12 && name.rfind("pict", 0) == 0))
+        found.push_back(name);
     }
     return found;
   }
@@ -96,7 +97,8 @@ TEST_F(RenderRunTest, ParallelRenderingsEachGetTheirOwnNumber) {
   for (int i = 0; i < runs; ++i) angles.push_back(std::to_string(5 + 3 * i));
   // The picture of each angle, rendered to a file of its own.
   std::vector<pid_t> references;
-  for (int i = 0; i < runs; ++i) references.push_back(Start({"--alfa", angles[i], "-o", "ref" + angles[i] + ".tga"}));
+  for (int i = 0; i < runs; ++i)
+    references.push_back(Start({"--alfa", angles[i], "-o", "ref" + angles[i] + ".tga"}));
   for (pid_t p : references) ASSERT_EQ(Wait(p).Status, 0);
   ASSERT_FALSE(std::filesystem::exists("PICT")) << "-o leaves the picture folder alone";
 
@@ -159,13 +161,16 @@ TEST_F(RenderRunTest, LinksInThePictureFolderAreNeverFollowed) {
       std::filesystem::create_symlink("../victim", std::string("PICT/") + name);
       const Outcome r = Render({"--png"});
       EXPECT_EQ(r.Status, 18) << name;
-      EXPECT_NE(r.Err.find(std::string("Не могу создать файл 'PICT/") + name + "'"), std::string::npos) << r.Err;
+      EXPECT_NE(r.Err.find(std::string("Не могу создать файл 'PICT/") + name + "'"),
+                std::string::npos)
+          << r.Err;
       EXPECT_EQ(r.Out, "") << "no name of a file that was not written";
       if (dangling)
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("victim"))) << name;
       else
         EXPECT_EQ(Text("victim"), "keep") << name;
-      EXPECT_FALSE(std::filesystem::exists("PICT/pict0000.tga") && !std::filesystem::is_symlink("PICT/pict0000.tga"));
+      EXPECT_FALSE(std::filesystem::exists("PICT/pict0000.tga") &&
+                   !std::filesystem::is_symlink("PICT/pict0000.tga"));
     }
   }
   // Links at the names a temporary counter had: one per process number to come.
@@ -263,7 +268,8 @@ TEST_F(RenderRunTest, OutputFileIsThePictureWithItsReportBesideIt) {
   EXPECT_NE(link.Err.find("'c.dat'"), std::string::npos) << link.Err;
   EXPECT_FALSE(std::filesystem::exists("c.tga"));
   EXPECT_EQ(Lines("numbered/pict0000.dat").size(), 34u);
-  for (const char* bad : {"x.bmp", "x", "dir.tga/x", ""}) EXPECT_EQ(Render({"-o", bad}).Status, 2) << bad;
+  for (const char* bad : {"x.bmp", "x", "dir.tga/x", ""})
+    EXPECT_EQ(Render({"-o", bad}).Status, 2) << bad;
   EXPECT_EQ(Render({"-o"}).Status, 2);
 }
 

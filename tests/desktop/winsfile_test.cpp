@@ -47,8 +47,10 @@ void Text(const char* name, const char* content) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SpecialFileTest,
     testing::Values(
-        SpecialFile{"WinsDatIsAFolder", [] { mkdir("wins.dat", 0777); }, 1, 3, "Файл 'wins.dat' не найден"},
-        SpecialFile{"WinsDatIsAFifo", [] { mkfifo("wins.dat", 0666); }, 1, 3, "Файл 'wins.dat' не найден"},
+        SpecialFile{"WinsDatIsAFolder", [] { mkdir("wins.dat", 0777); }, 1, 3,
+                    "Файл 'wins.dat' не найден"},
+        SpecialFile{"WinsDatIsAFifo", [] { mkfifo("wins.dat", 0666); }, 1, 3,
+                    "Файл 'wins.dat' не найден"},
         SpecialFile{"PictureIsAFifo",
                     [] {
                       Text("wins.dat", "[1]\nICON = 1, 0, 0, \"pipe.img\"\n");
@@ -56,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     1, 3, "Файл 'PIPE.IMG' не найден"},
         // Control bytes of the file are shown as escapes, on the screen and the terminal.
-        SpecialFile{"ControlBytesInAKeyword", [] { Text("wins.dat", "[1]\nFO\x15O\rB\x1b" "c = 1\n"); },
+        SpecialFile{"ControlBytesInAKeyword",
+                    [] {
+                      Text("wins.dat",
+                           "[1]\nFO\x15O\rB\x1b"
+                           "c = 1\n");
+                    },
                     1, 9, "Неизвестная команда 'FO\\\\x15O\\\\x0DB\\\\x1BC' в файле"},
         SpecialFile{"ControlBytesInAPictureName",
                     [] { Text("wins.dat", "[1]\nICON = 1, 0, 0, \"a\x07\x7f.img\"\n"); }, 1, 3,

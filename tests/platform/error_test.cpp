@@ -204,8 +204,9 @@ TEST(CheckDeathTest, HeldChecksFindTheDamageOnceAtTheEnd) {
         std::fputs("not reached\n", stdout);
       },
       testing::ExitedWithCode(1),
-      testing::Eq("held\n" + Expected({"Ошибка #1 !", "", "TWindow::AddItem: Обнаружены ошибочные блоки памяти",
-                                        "", Stopped})));
+      testing::Eq("held\n" + Expected({"Ошибка #1 !", "",
+                                        "TWindow::AddItem: Обнаружены ошибочные блоки памяти", "",
+                                        Stopped})));
 }
 
 TEST(CheckDeathTest, CorrectHeapReturnsQuietly) {

@@ -130,7 +130,9 @@ int AsUser(const std::filesystem::path& folder, F convert) {
     if (geteuid() == 0) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
         if (lchown(e.path().c_str(), Nobody, Nobody) != 0) _exit(90);
-      if (chown(folder.c_str(), Nobody, Nobody) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(91);
+      if (chown(folder.c_str(), Nobody, Nobody) != 0 || setgid(Nobody) != 0 ||
+          setuid(Nobody) != 0)
+        _exit(91);
     }
     _exit(convert() ? 0 : 1);
   }
