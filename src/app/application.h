@@ -41,7 +41,7 @@ public:
   // For the batch renderer. Output: the one file a rendering writes (.tga or .png by its
   // extension, the report beside it as .dat) instead of the numbered files in PICT; empty
   // for those. PngCopy: writes the finished Targa picture, open read-write, as a PNG file;
-  // false when that failed. With it a numbered rendering gets a .png copy as well.
+  // false when that failed. With it a Targa picture gets a .png copy beside it.
   std::string Output;
   bool (*PngCopy)(FILE* targa, FILE* png) = nullptr;
   int16_t Rendered = -1;  // the number of the last numbered picture; -1 before the first

@@ -62,15 +62,21 @@ bool EndsWith(const std::string& s, const char* tail) {
   return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
 }
 
-// The output file as given, .tga or .png, with its report beside it as .dat.
-Names Single(const std::string& output) {
+// The output file as given, .tga or .png, with its report beside it as .dat, and for a
+// Targa file with a PNG copy the copy as .png.
+Names Single(const std::string& output, bool png) {
   const size_t slash = output.rfind('/');
   Names n;
   n.Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
   n.Prefix = slash == std::string::npos ? "" : output.substr(0, slash + 1);
-  const std::string name = output.substr(slash + 1);
-  (EndsWith(name, ".png") ? n.Png : n.Tga) = name;
-  n.Dat = name.substr(0, name.size() - 4) + ".dat";
+  const std::string name = output.substr(slash + 1), stem = name.substr(0, name.size() - 4);
+  if (EndsWith(name, ".png")) {
+    n.Png = name;
+  } else {
+    n.Tga = name;
+    if (png) n.Png = stem + ".png";
+  }
+  n.Dat = stem + ".dat";
   return n;
 }
 
@@ -92,7 +98,7 @@ public:
   RenderingFiles(const std::string& output, bool png, int16_t& PictN)
       : Numbered_(output.empty()),
         Png(png),
-        Names_(Numbered_ ? Numbered(PictN, png) : Single(output)),
+        Names_(Numbered_ ? Numbered(PictN, png) : Single(output, png)),
         Dir(MadeFolder(Names_, Numbered_)) {
     if (Dir.Fd < 0) Fail(Names_.Picture());
     if (Numbered_) {

@@ -111,7 +111,9 @@ int main(int argc, char* argv[]) {
     if (options.Png) printf("%s.png\n", name);
   } else {
     const std::string& out = options.Output;
-    printf("%s\n%s.dat\n", out.c_str(), out.substr(0, out.size() - 4).c_str());
+    const std::string stem = out.substr(0, out.size() - 4);
+    printf("%s\n%s.dat\n", out.c_str(), stem.c_str());
+    if (options.Png && !EndsWithPng(out)) printf("%s.png\n", stem.c_str());
   }
   if (fflush(stdout) != 0 || ferror(stdout)) {
     perror("bokal-render: standard output");

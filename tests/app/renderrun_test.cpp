@@ -259,6 +259,9 @@ TEST_F(RenderRunTest, OutputFileIsThePictureWithItsReportBesideIt) {
   EXPECT_EQ(png.Out, "b.PNG\nb.dat\n");
   EXPECT_TRUE(Bytes("b.PNG") == Bytes("numbered/pict0000.png"));
   EXPECT_EQ(Lines("b.dat").size(), 34u);
+  const Outcome both = Render({"--vessel", "2", "--png", "-o", "to/c.tga"});
+  EXPECT_EQ(both.Out, "to/c.tga\nto/c.dat\nto/c.png\n");
+  EXPECT_TRUE(Bytes("to/c.png") == Bytes("numbered/pict0000.png"));
   EXPECT_FALSE(std::filesystem::exists("PICT")) << "-o touches neither PICT nor its counter";
   EXPECT_FALSE(std::filesystem::exists("b.tga"));
   // What cannot be replaced stays, and unknown kinds are a wrong value.
