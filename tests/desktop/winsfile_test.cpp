@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "desktop/windows.h"
 #include "toolkit_fixture.h"
@@ -82,6 +84,32 @@ TEST_F(WinsFileTest, ReadErrorInWinsDatIsError3) {
         W.Read(1);
       },
       3, "Файл 'wins.dat' не найден");
+}
+
+// Items added after the current item moved along the ring still go in before it, and the
+// ring stays whole: a window is read quickly without losing that order.
+TEST_F(WinsFileTest, ItemsAddedAfterTheCurrentItemMovedKeepTheRingOrder) {
+  TWindow W;
+  auto add = [&W](const char* item) {
+    std::string line = item;
+    W.AddItem(WItemType::Text, line.data());
+  };
+  auto ring = [&W] {
+    std::vector<int> commands;
+    WItem* item = W.A_First;
+    for (int i = 0; i < W.Count; ++i, item = item->Next) commands.push_back(item->Command);
+    EXPECT_EQ(item, W.A_First) << "a ring of Count items";
+    return commands;
+  };
+  add("1, 0, 0, 10, 10, \"A\"");
+  add("2, 0, 0, 10, 10, \"B\"");
+  add("3, 0, 0, 10, 10, \"C\"");
+  EXPECT_EQ(ring(), (std::vector<int>{3, 2, 1}));
+  W.A_First = W.A_First->Next;  // the mouse went over item 2
+  add("4, 0, 0, 10, 10, \"D\"");
+  EXPECT_EQ(ring(), (std::vector<int>{4, 2, 1, 3}));
+  add("5, 0, 0, 10, 10, \"E\"");
+  EXPECT_EQ(ring(), (std::vector<int>{5, 4, 2, 1, 3}));
 }
 
 }  // namespace
