@@ -11,6 +11,7 @@
 #include "objects/circle.h"
 #include "output/wholefile.h"
 #include "platform/keyboard.h"
+#include "support/fatal.h"
 #include "trace/scene.h"
 
 namespace {
@@ -167,13 +168,12 @@ TEST_F(RenderTest, FolderRemovedOrRenamedDuringTheRenderingIsError18) {
     std::filesystem::remove_all("OLD");
     Application A{WithoutDesktop()};
     A.VESAMode = 0x112;
-    EXPECT_EXIT(
+    EXPECT_FATAL(
         {
-          dup2(2, 1);
           FolderMover mover(rename);
           RenderDisc(A);
         },
-        testing::ExitedWithCode(18), "Не могу создать файл 'PICT/pict0000.tga'");
+        18, "Не могу создать файл 'PICT/pict0000.tga'");
     EXPECT_FALSE(std::filesystem::exists(CounterFile));
     if (rename) {
       EXPECT_TRUE(std::filesystem::is_empty("OLD")) << "no file went to the renamed folder";
@@ -226,12 +226,7 @@ TEST_F(RenderTest, FailedPngCopyChangesNothing) {
     fputs("half", png);
     return false;
   };
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        RenderDisc(A);
-      },
-      testing::ExitedWithCode(18), "Не могу создать файл 'PICT/pict0000.png'");
+  EXPECT_FATAL(RenderDisc(A), 18, "Не могу создать файл 'PICT/pict0000.png'");
   EXPECT_TRUE(std::filesystem::is_empty("PICT"));
 }
 
@@ -252,12 +247,11 @@ TEST_P(RenderFailure, IsError18AndTheCounterStays) {
     std::filesystem::create_symlink("/dev/full", u.What);
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         RenderDisc(A);
       },
-      testing::ExitedWithCode(18), std::string("Не могу создать файл '") + u.Error + "'");
+      18, std::string("Не могу создать файл '") + u.Error + "'");
   if (std::string(u.What) != CounterFile) {
     EXPECT_FALSE(std::filesystem::exists(CounterFile));
   }

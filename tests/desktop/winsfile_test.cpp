@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFile{"ControlBytesInAPictureName",
                     [] { Text("wins.dat", "[1]\nICON = 1, 0, 0, \"a\x07\x7f.img\"\n"); }, 1, 3,
                     "Файл 'A\\\\x07\\\\x7F.IMG' не найден"}),
-    [](const testing::TestParamInfo<SpecialFile>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<SpecialFile>& i) { return i.param.Name; });
 
 // A read error is no end of file: it does not end the reading loop by itself.
 TEST_F(WinsFileTest, ReadErrorInWinsDatIsError3) {
