@@ -106,6 +106,7 @@ bool ConvertPng(const std::string& in, const std::string& out, std::string& why)
   const std::string name = out.substr(slash == std::string::npos ? 0 : slash + 1);
   why = out + ": cannot be written";
   if (!Writable(folder, name)) return false;
+  folder.RemoveLeftovers();  // of conversions that were killed
   WholeFile icon(folder);
   return icon.F && fwrite(file.data(), 1, file.size(), icon.F) == file.size() && icon.Commit(name);
 }
