@@ -271,6 +271,10 @@ TEST_F(RenderRunTest, OutputFileIsThePictureWithItsReportBesideIt) {
   EXPECT_NE(link.Err.find("'c.dat'"), std::string::npos) << link.Err;
   EXPECT_FALSE(std::filesystem::exists("c.tga"));
   EXPECT_EQ(Lines("numbered/pict0000.dat").size(), 34u);
+  const Outcome missing = Render({"-o", "missing/d.tga"});
+  EXPECT_EQ(missing.Status, 18);
+  EXPECT_NE(missing.Err.find("'missing/d.tga'"), std::string::npos) << missing.Err;
+  EXPECT_FALSE(std::filesystem::exists("missing")) << "the output's folder is not made";
   for (const char* bad : {"x.bmp", "x", "dir.tga/x", ""})
     EXPECT_EQ(Render({"-o", bad}).Status, 2) << bad;
   EXPECT_EQ(Render({"-o"}).Status, 2);
