@@ -74,6 +74,7 @@ bool PngCopy(FILE* targa, FILE* png) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  ErrorOutput = stderr;  // standard output carries the names of the files alone
   RenderOptions options;
   std::string why;
   if (!ParseRenderOptions(argc - 1, argv + 1, options, why)) {
@@ -82,7 +83,6 @@ int main(int argc, char* argv[]) {
   }
 
   ProgressHost host(isatty(STDERR_FILENO));
-  ErrorOutput = stderr;
 
   Application App{WithoutDesktop()};
   if (options.Mode) {
