@@ -2,6 +2,7 @@
 // The interactive program's state: the scene type and its facets, the optional windows'
 // flags, the picture counter, the rendering mode, the camera angle and the light.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "desktop/event.h"
@@ -37,6 +38,13 @@ public:
   TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene
   std::string DataFolder;    // where wins.dat and its icon files lie
+  // For the batch renderer. Output: the one file a rendering writes (.tga or .png by its
+  // extension, the report beside it as .dat) instead of the numbered files in PICT; empty
+  // for those. PngCopy: writes the finished Targa picture, open read-write, as a PNG file;
+  // false when that failed. With it a Targa picture gets a .png copy beside it.
+  std::string Output;
+  bool (*PngCopy)(FILE* targa, FILE* png) = nullptr;
+  int16_t Rendered = -1;  // the number of the last numbered picture; -1 before the first
 
   // The start-up: the mouse, the picture counter, the video card's checks and the choice of
   // the rendering mode, the graphics desktop, the window manager and the hot keys. A check

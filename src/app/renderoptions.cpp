@@ -1,5 +1,7 @@
 #include "app/renderoptions.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +13,8 @@
 const char* const RenderUsage =
     "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
-    "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112] [--png]\n";
+    "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112] [--png]\n"
+    "                    [-o|--output FILE.tga|FILE.png]\n";
 
 namespace {
 
@@ -52,6 +55,7 @@ int Choice(const std::string& text, std::initializer_list<const char*> words) {
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why) {
   for (int i = 0; i < argc; ++i) {
     std::string name = argv[i];
+    if (name == "-o") name = "--output";
     std::optional<std::string> value;
     if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
@@ -66,7 +70,7 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       continue;
     }
     static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
-                                         "--glass", "--liquid", "--mode"};
+                                         "--glass", "--liquid", "--mode", "--output"};
     if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
       why = "unknown option '" + name + "'";
       return false;
@@ -91,6 +95,14 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       const int v = Choice(*value, {"110", "111", "112"});
       ok = v >= 0;
       o.Mode = 0x110 + v;
+    } else if (name == "--output") {
+      // A file name with its kind's extension; the report takes the extension's place.
+      const size_t dot = value->size() >= 4 ? value->size() - 4 : 0;
+      const size_t slash = value->rfind('/');
+      const char* extension = value->c_str() + dot;
+      ok = (strcasecmp(extension, ".tga") == 0 || strcasecmp(extension, ".png") == 0) &&
+           (slash == std::string::npos || slash < dot);
+      o.Output = *value;
     } else if (name == "--facets") {
       double x;
       // The count as the desktop stores it must make a polygon.

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of the batch renderer: which vessel, the values that differ from the
-// start values, the display mode and whether to write a PNG copy as well.
+// start values, the display mode, whether to write a PNG copy as well, and the output file.
 #include <array>
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@ struct RenderOptions {
   std::optional<std::array<double, 10>> Glass, Liquid;  // Eta, Kabs, Ka, Kd, Ks, Kt, p, R, G, B
   int Mode = 0;                              // 0x110 to 0x112; 0 the first the card offers
   bool Png = false;
+  std::string Output;  // -o: the one file to write, .tga or .png; empty for PICT
 };
 
 extern const char* const RenderUsage;

@@ -7,6 +7,7 @@
 
 #include "desktop/keywords.h"
 #include "desktop/mouse.h"
+#include "desktop/readfile.h"
 #include "desktop/upcase.h"
 #include "desktop/words.h"
 #include "platform/error.h"
@@ -19,6 +20,71 @@ namespace {
 
 // A line of wins.dat holds one character less, its line end not counted.
 constexpr unsigned MaxLine = 80;
+
+// The keywords of a window section, by their places in WC; WCNumber gives NoKeyword for a
+// word that is none of them.
+enum Keyword {
+  Comment = 0,
+  TextItem = 1,
+  IconItem = 2,
+  EditItem = 3,
+  LineItem = 4,
+  MoveX = 5,
+  MoveY = 6,
+  ExtentX = 7,
+  ExtentY = 8,
+  NoKeyword = 9,
+};
+
+// Reads the next line of wins.dat into `str`: an over-long line is error 8, a read error
+// error 3 (it would otherwise look like an end of file that never comes).
+void ReadLine(FILE* F, char* str) {
+  if (FReadStr(F, str, MaxLine)) error(errLineTooLong, "wins.dat");
+  if (std::ferror(F)) error(errFileNotFound, "wins.dat");
+}
+
+// Acts on one keyword line of window W's section.
+void ReadKeyword(TWindow& W, char* str) {
+  std::string keyword = ReadWord(str, "= ");
+  DelChar(str, "= ");
+  switch (WCNumber(keyword.data())) {
+    case Comment:
+      break;
+    case TextItem:
+      W.AddItem(WItemType::Text, str);
+      break;
+    case IconItem:
+      W.AddItem(WItemType::Icon, str);
+      break;
+    case EditItem:
+      W.AddItem(WItemType::Edit, str);
+      break;
+    case LineItem:
+      W.AddItem(WItemType::Line, str);
+      break;
+    // The position adds up in the 16 bits of a screen coordinate.
+    case MoveX:
+      W.R.P.X = static_cast<int16_t>(W.R.P.X + Atoi(str));
+      break;
+    case MoveY:
+      W.R.P.Y = static_cast<int16_t>(W.R.P.Y + Atoi(str));
+      break;
+    case ExtentX:
+      W.R.dX = Atoi(str);
+      break;
+    case ExtentY:
+      W.R.dY = Atoi(str);
+      break;
+    default:
+      error(errUnknownKeyword, keyword.c_str(), WC);
+  }
+}
+
+[[noreturn]] void WindowNotFound(int N) {
+  char number[12];
+  std::snprintf(number, sizeof number, "%d", N);
+  error(errWindowNotFound, number);
+}
 
 }  // namespace
 
@@ -45,12 +111,12 @@ signed char FReadStr(FILE* F, char* str, unsigned max_len) {
 
 int WCNumber(char* Str) {
   UpCase(Str);
-  for (int i = 0; i < 9; ++i)
+  for (int i = Comment; i < NoKeyword; ++i)
     if (std::strcmp(Str, WC[i]) == 0) return i;
-  return 9;
+  return NoKeyword;
 }
 
-TWindows::TWindows() : F(std::fopen("wins.dat", "r")) {
+TWindows::TWindows() : F(OpenRegularFile("wins.dat")) {
   if (!F) error(errFileNotFound, "wins.dat");
   R = TRect(0, 0, getmaxx(), getmaxy());
   SetMouseWindow(R.P.X, R.P.Y, R.P.X + R.dX, R.P.Y + R.dY);
@@ -75,58 +141,28 @@ void TWindows::Read(int N) {
   auto W = std::make_unique<TWindow>();
   W->Number = N;
   HideMouse();
-  char str[MaxLine];
-  while (!std::feof(F)) {
-    if (FReadStr(F, str, MaxLine)) error(errLineTooLong, "wins.dat");
-    if (!*str) continue;
-    if (In('[', str)) {
-      DelChar(DelChar(str, '['), ']');
-      NextW = Atoi(str);
-      if (NextW == N)
-        found = true;
-      else if (NextW > N)
-        break;
-    } else if (found) {
-      std::string keyword = ReadWord(str, "= ");
-      DelChar(str, "= ");
-      switch (WCNumber(keyword.data())) {
-        case 0:  // ; a comment
-          break;
-        case 1:
-          W->AddItem(WItemType::Text, str);
-          break;
-        case 2:
-          W->AddItem(WItemType::Icon, str);
-          break;
-        case 3:
-          W->AddItem(WItemType::Edit, str);
-          break;
-        case 4:
-          W->AddItem(WItemType::Line, str);
-          break;
-        // The position adds up in the 16 bits of a screen coordinate.
-        case 5:
-          W->R.P.X = static_cast<int16_t>(W->R.P.X + Atoi(str));
-          break;
-        case 6:
-          W->R.P.Y = static_cast<int16_t>(W->R.P.Y + Atoi(str));
-          break;
-        case 7:
-          W->R.dX = Atoi(str);
-          break;
-        case 8:
-          W->R.dY = Atoi(str);
-          break;
-        default:
-          error(errUnknownKeyword, keyword.c_str(), WC);
+  {
+    // The heap is checked once after the window's items, not after each of them.
+    HeldChecks once;
+    char str[MaxLine];
+    while (!std::feof(F)) {
+      ReadLine(F, str);
+      if (!*str) continue;
+      if (In('[', str)) {
+        DelChar(DelChar(str, '['), ']');
+        NextW = Atoi(str);
+        if (NextW == N)
+          found = true;
+        else if (NextW > N)
+          break;  // the sections come in ascending order: N is not after this one
+      } else if (found) {
+        ReadKeyword(*W, str);
       }
     }
   }
   if (!found) {
     W.reset();
-    char number[12];
-    std::snprintf(number, sizeof number, "%d", N);
-    error(errWindowNotFound, number);
+    WindowNotFound(N);
   }
   AddItem(W.release());
   if (std::feof(F)) NextW = 32767;

@@ -188,6 +188,29 @@ TEST(CheckDeathTest, DamagedBlockIsError1WithTheLabel) {
                             Stopped})));
 }
 
+// Checks held back find the damage at the end, under the first label held.
+TEST(CheckDeathTest, HeldChecksFindTheDamageOnceAtTheEnd) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
+  EXPECT_EXIT(
+      {
+        Prepare();
+        {
+          HeldChecks once;
+          char* volatile block = new char[8];
+          volatile int past = 8;
+          block[past] = 0;
+          _Check("TWindow::AddItem");
+          _Check("WItem::~WItem");
+          std::fputs("held\n", stdout);
+        }
+        std::fputs("not reached\n", stdout);
+      },
+      testing::ExitedWithCode(1),
+      testing::Eq("held\n" + Expected({"Ошибка #1 !", "",
+                                        "TWindow::AddItem: Обнаружены ошибочные блоки памяти", "",
+                                        Stopped})));
+}
+
 TEST(CheckDeathTest, CorrectHeapReturnsQuietly) {
   EXPECT_FATAL(
       {
