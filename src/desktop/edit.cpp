@@ -6,6 +6,7 @@
 #include "desktop/mouse.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 int Text_Cursor_Color = 58;
 char* InputLine = nullptr;
@@ -227,5 +228,8 @@ void TEdit::HandleEvent(TEvent& Event) {
   }
   InputLine = Text;
   SetMouseCoo(CurX, M.Y);
+  // The clicks made while the keys went to the line are not for the desktop; the button
+  // counts as let go, so the main loop sees the end of the click that began the run.
+  ForgetButtonChanges();
   ShowMouse();
 }

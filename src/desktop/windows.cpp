@@ -174,6 +174,15 @@ void TWindows::Delete(int n) {
 void TWindows::HandleEvent(TEvent& Event) {
   if (!Last) return;
   PointXY& P = Event.Info.P;
+  if (fRaise) {
+    // The click that brought a window up is not the window's: its held passes and its
+    // release go nowhere.
+    if (Event.What != evLeftDown) fRaise = 0;
+    if (Event.What == evLeftDown || Event.What == evLeftUp) {
+      _Check("TWindows::HandleEvent");
+      return;
+    }
+  }
   if (fMove) {
     // The outline (or the window) at the previous step.
     TRect H(M.P + PointXY(M.dX, M.dY), Last->R.dX, Last->R.dY);
@@ -234,6 +243,7 @@ void TWindows::HandleEvent(TEvent& Event) {
         HideMouse();
         hit->Draw();
         ShowMouse();
+        fRaise = Event.What == evLeftDown;
       }
     }
   }

@@ -26,6 +26,7 @@ public:
   TWindow* Last = nullptr;   // the topmost window, which receives the input
   int NextW = 32767;         // number of the last section header read; 32767 when unknown
   signed char fMove = 0;     // 1 while a window is dragged
+  signed char fRaise = 0;    // 1 while the left button that brought a window up is held
   TRect M;                   // drag: M.P the mouse at the last step, (M.dX, M.dY) the
                              // window's corner less the mouse when the drag began
   FILE* F = nullptr;         // wins.dat

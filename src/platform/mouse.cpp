@@ -56,6 +56,13 @@ void MouseButton(int button, bool down) {
   if (next != now) d.Changes.push_back(next);
 }
 
+void ForgetButtonChanges() {
+  MouseDriver& d = Driver();
+  d.Changes.clear();
+  d.Buttons = 0;
+  d.Reported = kPollsPerChange;
+}
+
 void int33(REGS& r) {
   MouseDriver& d = Driver();
   if (!d.Installed) return;

@@ -35,3 +35,7 @@ void MouseMotion(int x, int y);
 // A button went down or up. Changes queue in order and polls report them one after the
 // other, so that a click shorter than one poll is still seen down and then up.
 void MouseButton(int button, bool down);
+// The program looks at the buttons again after a time in which it did not (a rendering, an
+// editing run): the changes queued meanwhile are dropped, and a button held now counts as up
+// until it is pressed anew.
+void ForgetButtonChanges();
