@@ -5,6 +5,7 @@
 #include "app/counter.h"
 #include "app/datafolder.h"
 #include "app/error.h"
+#include "app/parameters.h"
 #include "app/program.h"
 #include "desktop/allimages.h"
 #include "desktop/mouse.h"
@@ -61,8 +62,17 @@ void Application::Done() {
 }
 
 void Application::ReadWindow(int n) {
-  InFolder data(DataFolder);
-  Wins->Read(n);
+  {
+    InFolder data(DataFolder);
+    Wins->Read(n);
+  }
+  // The edit lines show the values in effect, not the start texts of the file.
+  WItem* item = Wins->Last->A_First;
+  for (int i = 0; i < Wins->Last->Count; ++i, item = item->Next)
+    if (item->Type == WItemType::Edit) {
+      const std::string text = ParameterText(*this, uint16_t(item->Command));
+      if (!text.empty()) item->Info.Edit->SetText(text.c_str());
+    }
 }
 
 void Application::Run() {

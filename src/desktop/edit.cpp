@@ -56,6 +56,15 @@ void TEdit::Init() {
   d = 32767;
 }
 
+void TEdit::SetText(const char* text) {
+  char* t = new char[std::strlen(text) + 1];
+  std::strcpy(t, text);
+  if (InputLine == Text) InputLine = t;
+  delete[] Text;
+  Text = t;
+  Beg = 0;
+}
+
 void TEdit::Insert(int i, char c) {
   size_t n = std::strlen(Text);
   char* t = new char[n + 2];

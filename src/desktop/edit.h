@@ -28,6 +28,8 @@ public:
   TEdit& operator=(const TEdit&) = delete;
 
   void Init();
+  // Replaces the text, shown from its first character at the next Draw.
+  void SetText(const char* text);
   // A sunken white field with as many whole characters from Beg as fit between margins of
   // one text height.
   void Draw(TRect R, char Active);
