@@ -13,6 +13,12 @@
 
 class Scene;
 
+// The program's own commands, issued by hot keys.
+enum : uint16_t {
+  cmWindowReport = 65533,  // -3: the topmost window's number and place on standard output
+  cmFreeMemory = 65532,    // -4: the free memory at the top left of the screen
+};
+
 // Selects the constructor that sets the start values alone, without the checks of the
 // machine and without the desktop: for renderings without windows.
 struct WithoutDesktop {};

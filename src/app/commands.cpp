@@ -66,7 +66,7 @@ void Application::ExecuteCommand(TEvent& Event) {
       ShowMouse();
       ForgetInput();
       break;
-    case 17: Event.Info.C = 65535; break;
+    case 17: Event.Info.C = cmEndProgram; break;
     case 18: OpenWindow(6, fw6); break;
     case 19: OpenWindow(7, fw7); break;
     case 101: OpenWindow(4, fw4); break;
@@ -93,11 +93,11 @@ void Application::ExecuteCommand(TEvent& Event) {
       break;
     case 60: CloseWindow(6, fw6); break;
     case 70: CloseWindow(7, fw7); break;
-    case 65533:
+    case cmWindowReport:
       printf("N = %d, X = %d, Y = %d\n", Wins->Last->Number, Wins->Last->R.P.X, Wins->Last->R.P.Y);
       fflush(stdout);
       break;
-    case 65532: NearHeapSize(); break;
+    case cmFreeMemory: NearHeapSize(); break;
     default:
       // The parameters typed into edit lines; other numbers do nothing.
       if (const char* text = EnteredText(Event.Info.C)) SetParameter(*this, Event.Info.C, atof(text));

@@ -34,10 +34,35 @@ public:
   // one text height.
   void Draw(TRect R, char Active);
   // The editing run: reads keys until Enter, Esc or Alt-X (which makes the event command
-  // 65535).
+  // cmEndProgram).
   void HandleEvent(TEvent& Event);
 
 private:
+  // What a key of the editing run redraws: nothing, the text from Beg, or the text ending
+  // at the right margin (when it runs past the right edge).
+  enum class Redraw { None, FromBeg, ToRightMargin };
+  // One editing run: where the text is written, and the cursor.
+  struct Run {
+    int h = 0;         // text height
+    int y = 0;         // the row the characters are written at
+    int Right = 0;     // the right margin, relative to the field
+    int CurI = 0;      // the cursor's position in the text
+    int CurX = 0;      // its screen column
+    int End = 0;       // the first position after the visible text
+    bool fExit = false;
+  };
+  // Sets the text style and puts the cursor on the character boundary nearest to column
+  // `x`.
+  Run StartRun(int x);
+  // The cursor in XOR: drawn once it shows, drawn again it is gone.
+  void DrawCursor(const Run& r) const;
+  // Enter, Esc, Backspace and the characters; the extended keys.
+  Redraw PlainKey(Run& r, int c);
+  Redraw ExtendedKey(Run& r, int scan, TEvent& Event);
+  // From Beg when the whole text fits, else ending at the right margin.
+  Redraw Fitting(int h) const;
+  void Show(Run& r, Redraw how);
+  void ShowToRightMargin(Run& r);
   // Writes the characters from Beg that fit, at text row `y`; returns the index of the first
   // one not written. `CurX` becomes the screen column of position `CurI`, or of the end of
   // the written part when `CurI` is not among them.

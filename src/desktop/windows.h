@@ -50,6 +50,19 @@ public:
   void Delete(int n);
 
 private:
+  // The rest of the click that brought a window up, its held passes and its release: true
+  // when the event is one of them and goes nowhere.
+  bool RaisingClick(const TEvent& Event);
+  // Brings the window under the mouse to the top, if there is one below the topmost.
+  void Raise(const TEvent& Event);
+  // The right button pressed at P in the topmost window: a drag begins, its steps follow
+  // the mouse, and anything but a held right button ends it at P.
+  void StartDrag(PointXY P);
+  void Drag(const TEvent& Event);
+  void EndDrag(TRect H, PointXY P);
+  // The dragged window's dotted outline H in XOR (drawn again, it is gone); nothing when
+  // the window itself follows the mouse.
+  void Outline(TRect H);
   // Takes the window nearest the top for which `match` holds out of the stack; null when
   // there is none.
   template <class Match>
