@@ -168,12 +168,15 @@ TEST_F(CommandsTest, AReopenedWindowShowsTheValuesInEffect) {
     const char* Shown;
   };
   const std::vector<uint16_t> glass = {12}, liquid = {13, 59}, camera = {18}, light = {19};
-  for (const Case& c : {Case{21, glass, {20}, "1.7", "1.7"}, Case{22, glass, {20}, "0.010", "0.01"},
-                        Case{210, glass, {20}, "1e-7", "1e-07"}, Case{27, glass, {20}, " 12abc", "12"},
-                        Case{31, liquid, {30}, "1.360", "1.36"}, Case{38, liquid, {30}, "", "0"},
-                        Case{61, camera, {60}, "45", "45"}, Case{61, camera, {60}, "91", "10"},
-                        Case{71, light, {70}, "50", "100"}, Case{73, light, {70}, "0", "-100"},
-                        Case{74, light, {70}, "0.5", "0.5"}}) {
+  const std::vector<Case> cases = {
+      {21, glass, {20}, "1.7", "1.7"},      {22, glass, {20}, "0.010", "0.01"},
+      {210, glass, {20}, "1e-7", "1e-07"},  {27, glass, {20}, " 12abc", "12"},
+      {31, liquid, {30}, "1.360", "1.36"},  {38, liquid, {30}, "", "0"},
+      {61, camera, {60}, "45", "45"},       {61, camera, {60}, "91", "10"},
+      {71, light, {70}, "50", "100"},       {73, light, {70}, "0", "-100"},
+      {74, light, {70}, "0.5", "0.5"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Command << " " << c.Typed);
     Application A;
     for (uint16_t command : c.Open) Send(A, command);

@@ -182,7 +182,8 @@ struct WhileRendering {
 
 void PrintTo(const WhileRendering& w, std::ostream* os) { *os << w.Name; }
 
-class WhileRenderingTest : public DesktopTest, public testing::WithParamInterface<WhileRendering> {};
+class WhileRenderingTest : public DesktopTest,
+                           public testing::WithParamInterface<WhileRendering> {};
 
 TEST_P(WhileRenderingTest, LeavesNoTraceOnTheDesktop) {
   RenderingHost host;
