@@ -69,6 +69,7 @@ const Rule* FindRule(uint16_t command) {
 signed char SetParameter(Application& A, uint16_t command, double x) {
   if (double* value = Value(command)) {
     *value = x;
+    // The colours go through their setters, as their commands store them.
     A.SetGlassColor(Color_Glass);
     A.SetWaterColor(Color_Water);
   } else if (const Rule* rule = FindRule(command)) {
