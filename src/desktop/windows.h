@@ -44,7 +44,8 @@ public:
   // Clears the screen and draws every window from the bottom up.
   void Draw();
   // Drags the topmost window with the right button, brings a lower window up on a button
-  // press over it, and passes everything else to the topmost window.
+  // press over it (that click goes no further), and passes everything else to the topmost
+  // window.
   void HandleEvent(TEvent& Event);
   // Deletes the topmost window numbered `n`, without redrawing.
   void Delete(int n);
