@@ -13,10 +13,10 @@
 
 class Scene;
 
-// The program's own commands, issued by hot keys.
+// The application's own commands, sent by its hot keys.
 enum : uint16_t {
-  cmWindowReport = 65533,  // -3: the topmost window's number and place on standard output
-  cmFreeMemory = 65532,    // -4: the free memory at the top left of the screen
+  cmShowWindow = 65533,  // '/': the top window's number and position on standard output
+  cmShowMemory = 65532,  // '*': the free memory at the top left of the screen
 };
 
 // Selects the constructor that sets the start values alone, without the checks of the

@@ -223,7 +223,7 @@ TEdit::Redraw TEdit::ExtendedKey(Run& r, int scan, TEvent& Event) {
       return Redraw::FromBeg;
     case scAltX:  // ends the program
       Event.What = evCommand;
-      Event.Info.C = cmEndProgram;
+      Event.Info.C = cmQuit;
       r.fExit = true;
       return Redraw::None;
     default:

@@ -34,10 +34,10 @@ enum : signed char {
   scDelete = 83,
 };
 
-// The commands that the toolkit issues itself, beside the numbers of the window items.
+// The commands that the desktop itself sends; the other numbers are the application's.
 enum : uint16_t {
-  cmEndProgram = 65535,  // -1: Alt-X, and whatever else ends the program
-  cmTab = 65534,         // -2: Tab
+  cmQuit = 65535,  // end the program: Alt-X, and the application's Esc and exit button
+  cmTab = 65534,   // the Tab key, which no window answers
 };
 
 struct TEvent {

@@ -35,7 +35,7 @@ void TKeys::HandleEvent(TEvent& Event) {
         switch (Event.Info.K.ExtCode) {
           case scAltX:  // ends the program
             Event.What = evCommand;
-            Event.Info.C = cmEndProgram;
+            Event.Info.C = cmQuit;
             break;
           case scUp: y -= Step, moved = true; break;
           case scDown: y += Step, moved = true; break;
