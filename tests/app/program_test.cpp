@@ -361,6 +361,28 @@ TEST_F(ProgramTest, AClickShorterThanAPollOnTheTopWindowIssuesItsCommand) {
   EXPECT_EQ(host.Screen, Drawn({1, 2}));
 }
 
+// The same click on the close button of the camera's window under the light's: the camera's
+// window comes up and stays open, as '/' shows at the end.
+TEST_F(ProgramTest, AClickShorterThanAPollOnALowerWindowOnlyBringsItUp) {
+  QuickClickHost host;
+  for (int command : {18, 19, 19}) {  // the first 19 brings window 1 up
+    const PointXY p = Item(1, command);
+    host.MoveMouse(p.X, p.Y);
+    host.Press(kLeftButton);
+    host.Release(kLeftButton);
+  }
+  const PointXY close = Item(6, 60);
+  host.MoveMouse(close.X, close.Y);
+  host.Idle(4);
+  host.AtEnd = [] {
+    PushKey('/');
+    PushKey(27);
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "N = 6, X = 216, Y = 384\n");
+}
+
 struct ExitPath {
   const char* Name;
   std::function<void(HeadlessHost&)> Script;
