@@ -93,14 +93,21 @@ int DesktopTest::RunProgram(std::vector<std::string> args) {
   return Program(int(args.size()), argv.data());
 }
 
-std::vector<uint8_t> Drawn(const std::vector<int>& windows) {
+std::vector<uint8_t> Drawn(const std::vector<int>& windows,
+                           const std::map<int, std::string>& texts) {
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   std::vector<uint8_t> screen;
   {
     InFolder data(ShippedData);
     TWindows wins;
-    for (int n : windows) wins.Read(n);
+    for (int n : windows) {
+      wins.Read(n);
+      WItem* item = wins.Last->A_First;
+      for (int i = 0; i < wins.Last->Count; ++i, item = item->Next)
+        if (const auto t = texts.find(item->Command); t != texts.end())
+          item->Info.Edit->SetText(t->second.c_str());
+    }
     wins.Draw();
     screen.assign(Card().Vga.begin(), Card().Vga.end());
   }

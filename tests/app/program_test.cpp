@@ -281,6 +281,18 @@ TEST_F(ProgramTest, ClicksDuringAnEditingRunLeaveNoTrace) {
   EXPECT_EQ(row(Desk.Screen), row(Drawn({1, 2})));
 }
 
+// The glass index typed as "1.70", the glass window closed and opened again: it shows the
+// index in effect, 1.7.
+TEST_F(ProgramTest, AReopenedGlassWindowShowsTheTypedIndex) {
+  Click(Item(1, 12));
+  TypeInto(Item(2, 21), "1.70");
+  Click(Item(2, 20));
+  Click(Item(1, 12));
+  Desk.MoveMouse(600, 470);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Desk.Screen, Drawn({1, 2}, {{21, "1.7"}}));
+}
+
 // A click on a lower window brings it up and issues no command, be it as short as the
 // script can make it or held for ten passes; the next click on it is its button's.
 TEST_F(ProgramTest, AClickOnALowerWindowOnlyBringsItUp) {
