@@ -68,11 +68,11 @@ void Application::ReadWindow(int n) {
   }
   // The edit lines show the values in effect, not the start texts of the file.
   WItem* item = Wins->Last->A_First;
-  for (int i = 0; i < Wins->Last->Count; ++i, item = item->Next)
-    if (item->Type == WItemType::Edit) {
-      const std::string text = ParameterText(*this, uint16_t(item->Command));
-      if (!text.empty()) item->Info.Edit->SetText(text.c_str());
-    }
+  for (int i = 0; i < Wins->Last->Count; ++i, item = item->Next) {
+    if (item->Type != WItemType::Edit) continue;
+    const std::string text = ParameterText(*this, uint16_t(item->Command));
+    if (!text.empty()) item->Info.Edit->SetText(text.c_str());
+  }
 }
 
 namespace {
