@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramTest, AClickOnTheFinishedPictureLeavesNoTrace) {
   for (int command : {16, 17}) {
     SCOPED_TRACE(command);
-    InstallCard(VideoCard());
     std::filesystem::remove_all("PICT");
     RenderingHost host;
+    InstallCard(VideoCard());
     host.During = [&host] {
       if (host.Renderings > 1) PushKey(' ');
     };
@@ -304,8 +304,8 @@ TEST_F(ProgramTest, AClickOnALowerWindowOnlyBringsItUp) {
   for (const Case& c : {Case{0, false, {1, 6, 7}}, Case{20, false, {1, 6, 7}},
                         Case{0, true, {1, 7}}, Case{20, true, {1, 7}}}) {
     SCOPED_TRACE(testing::Message() << c.Held << (c.ClickAgain ? " and again" : ""));
-    InstallCard(VideoCard());
     DesktopHost host;
+    InstallCard(VideoCard());
     auto click = [&host, &c](PointXY p) {
       host.MoveMouse(p.X, p.Y);
       host.Press(kLeftButton);
@@ -328,9 +328,9 @@ TEST_F(ProgramTest, AClickOnALowerWindowOnlyBringsItUp) {
 TEST_F(ProgramTest, TheRenderButtonOfALowerWindowDoesNotRender) {
   for (int clicks : {1, 2}) {
     SCOPED_TRACE(clicks);
-    InstallCard(VideoCard());
     std::filesystem::remove_all("PICT");
     RenderingHost host;
+    InstallCard(VideoCard());
     host.During = [] { PushKey(' '); };
     const PointXY glass = Item(1, 12), render = Item(1, 16);
     host.MoveMouse(glass.X, glass.Y);
