@@ -80,7 +80,7 @@ public:
 
 private:
   // Loads window n from the description file, standing in the data folder so that the
-  // icon files are found beside the file.
+  // icon files are found beside the file; its edit lines show the values in effect.
   void ReadWindow(int n);
   // Opens optional window n unless its flag `fw` says it is open; closes it.
   void OpenWindow(int n, signed char& fw);

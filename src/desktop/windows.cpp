@@ -210,69 +210,92 @@ void TWindows::Delete(int n) {
 
 void TWindows::HandleEvent(TEvent& Event) {
   if (!Last) return;
-  PointXY& P = Event.Info.P;
   if (fMove) {
-    // The outline (or the window) at the previous step.
-    TRect H(M.P + PointXY(M.dX, M.dY), Last->R.dX, Last->R.dY);
-    if (Event.What == evRightDown) {
-      if (P != M.P) {
-        if (fSpeed == 0) H.Rectangle(Window_Move_Color);  // XOR: erases the old outline
-        H.P = P + PointXY(M.dX, M.dY);
-        if (fSpeed == 1) {
-          Last->MoveTo(H.P);
-          Draw();
-        } else {
-          H.Rectangle(Window_Move_Color);
-        }
-        M.P = P;
-      }
-    } else {
-      // Anything but a held right button ends the drag.
-      if (fSpeed == 0) {
-        H.Rectangle(Window_Move_Color);
-        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-        setwritemode(COPY_PUT);
-      }
-      fMove = 0;
-      H.P = P + PointXY(M.dX, M.dY);
-      if (H.P != Last->R.P) {
-        Last->MoveTo(H.P);
-        Draw();
-      }
-      SetMouseWindow(R.P.X, R.P.Y, R.P.X + R.dX, R.P.Y + R.dY);
-      ShowMouse();
-    }
-  } else if (Last->R.In(P)) {
-    if (Event.What == evRightDown) {
-      // Start a drag; the mouse is kept where the whole window stays on the screen.
-      M.P = P;
-      M.dX = Last->R.P.X - P.X;
-      M.dY = Last->R.P.Y - P.Y;
-      SetMouseWindow(R.P.X - M.dX, R.P.Y - M.dY, R.P.X + R.dX - Last->R.dX - M.dX,
-                     R.P.Y + R.dY - Last->R.dY - M.dY);
-      fMove = 1;
-      HideMouse();
-      if (fSpeed == 0) {
-        setlinestyle(USERBIT_LINE, 0x3333, NORM_WIDTH);
-        setwritemode(XOR_PUT);
-        Last->R.Rectangle(Window_Move_Color);
-      }
+    Drag(Event);
+  } else if (!RaisingClick(Event)) {
+    if (!Last->R.In(Event.Info.P)) {
+      // Outside the topmost window: it may switch off its highlight, and a button pressed
+      // over a lower window brings that one up.
+      Last->HandleEvent(Event);
+      if (Event.What == evLeftDown || Event.What == evLeftUp || Event.What == evRightDown)
+        Raise(Event);
+    } else if (Event.What == evRightDown) {
+      StartDrag(Event.Info.P);
     } else {
       Last->HandleEvent(Event);
     }
-  } else {
-    // Outside the topmost window: it may switch off its highlight, and a button pressed
-    // over a lower window brings that one up.
-    Last->HandleEvent(Event);
-    if (Event.What == evLeftDown || Event.What == evLeftUp || Event.What == evRightDown) {
-      _Check("TWindows::HandleEvent");
-      if (TWindow* hit = Unlink([&P](TWindow* w) { return w->R.In(P) != 0; })) {
-        AddItem(hit);
-        HideMouse();
-        hit->Draw();
-        ShowMouse();
-      }
-    }
   }
   _Check("TWindows::HandleEvent");
+}
+
+bool TWindows::RaisingClick(const TEvent& Event) {
+  if (!fRaise) return false;
+  if (Event.What != evLeftDown) fRaise = 0;
+  return Event.What == evLeftDown || Event.What == evLeftUp;
+}
+
+void TWindows::Raise(const TEvent& Event) {
+  _Check("TWindows::HandleEvent");
+  const PointXY P = Event.Info.P;
+  TWindow* hit = Unlink([&P](TWindow* w) { return w->R.In(P) != 0; });
+  if (!hit) return;
+  AddItem(hit);
+  HideMouse();
+  hit->Draw();
+  ShowMouse();
+  fRaise = Event.What == evLeftDown;
+}
+
+void TWindows::StartDrag(PointXY P) {
+  M.P = P;
+  M.dX = Last->R.P.X - P.X;
+  M.dY = Last->R.P.Y - P.Y;
+  // The mouse is kept where the whole window stays on the screen.
+  SetMouseWindow(R.P.X - M.dX, R.P.Y - M.dY, R.P.X + R.dX - Last->R.dX - M.dX,
+                 R.P.Y + R.dY - Last->R.dY - M.dY);
+  fMove = 1;
+  HideMouse();
+  if (fSpeed == 0) {
+    setlinestyle(USERBIT_LINE, 0x3333, NORM_WIDTH);
+    setwritemode(XOR_PUT);
+    Outline(Last->R);
+  }
+}
+
+void TWindows::Drag(const TEvent& Event) {
+  const PointXY P = Event.Info.P;
+  // The outline (or the window) at the previous step.
+  TRect H(M.P + PointXY(M.dX, M.dY), Last->R.dX, Last->R.dY);
+  if (Event.What != evRightDown) {
+    EndDrag(H, P);
+  } else if (P != M.P) {
+    Outline(H);  // XOR: the old outline goes
+    H.P = P + PointXY(M.dX, M.dY);
+    Outline(H);
+    if (fSpeed == 1) {
+      Last->MoveTo(H.P);
+      Draw();
+    }
+    M.P = P;
+  }
+}
+
+void TWindows::EndDrag(TRect H, PointXY P) {
+  if (fSpeed == 0) {
+    Outline(H);
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    setwritemode(COPY_PUT);
+  }
+  fMove = 0;
+  H.P = P + PointXY(M.dX, M.dY);
+  if (H.P != Last->R.P) {
+    Last->MoveTo(H.P);
+    Draw();
+  }
+  SetMouseWindow(R.P.X, R.P.Y, R.P.X + R.dX, R.P.Y + R.dY);
+  ShowMouse();
+}
+
+void TWindows::Outline(TRect H) {
+  if (fSpeed == 0) H.Rectangle(Window_Move_Color);
 }

@@ -136,6 +136,7 @@ void int33(REGS& r) { CurrentMachine().Mouse.Int33(r); }
 const MouseDriver& Mouse() { return CurrentMachine().Mouse; }
 void MouseMotion(int x, int y) { CurrentMachine().Mouse.Motion(x, y); }
 void MouseButton(int button, bool down) { CurrentMachine().Mouse.Button(button, down); }
+void ForgetButtonChanges() { CurrentMachine().Mouse.ForgetChanges(); }
 
 // The keyboard.
 int kbhit() { return CurrentMachine().Keys.Hit(); }

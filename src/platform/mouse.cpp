@@ -42,6 +42,12 @@ void MouseDriver::Button(int button, bool down) {
   if (next != now) Changes.push_back(next);
 }
 
+void MouseDriver::ForgetChanges() {
+  Changes.clear();
+  Buttons = 0;
+  Reported = kPollsPerChange;
+}
+
 void MouseDriver::Int33(REGS& r) {
   if (!Installed) return;
   switch (r.ax) {

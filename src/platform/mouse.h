@@ -27,6 +27,10 @@ public:
   // A button went down or up. Changes queue in order and polls report them one after the
   // other, so that a click shorter than one poll is still seen down and then up.
   void Button(int button, bool down);
+  // The program looks at the buttons again after a time in which it did not (a rendering,
+  // an editing run): the changes queued meanwhile are dropped, and a button held now counts
+  // as up until it is pressed anew.
+  void ForgetChanges();
 
   bool Installed = true;             // false leaves interrupt vector 33h empty
   int X = 320, Y = 240;              // cursor position in screen pixels
@@ -55,3 +59,5 @@ const MouseDriver& Mouse();
 // went down or up (MouseDriver::Button); for tests.
 void MouseMotion(int x, int y);
 void MouseButton(int button, bool down);
+// MouseDriver::ForgetChanges of the machine in charge.
+void ForgetButtonChanges();

@@ -4,6 +4,7 @@
 // pictures.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ private:
 
 // The middle of the item that sends `command` in window `window` of the shipped desktop.
 PointXY Item(int window, int command);
-// The screen of the shipped desktop with the windows `windows` drawn in this order.
-std::vector<uint8_t> Drawn(const std::vector<int>& windows);
+// The screen of the shipped desktop with the windows `windows` drawn in this order, the edit
+// lines of the commands in `texts` showing their texts there.
+std::vector<uint8_t> Drawn(const std::vector<int>& windows,
+                           const std::map<int, std::string>& texts = {});
 
 class DesktopTest : public AppFolderTest {
 protected:

@@ -160,4 +160,24 @@ TEST(MouseDriver, DisplayPage) {
   EXPECT_EQ(Call(0x1E).bx, 3);
 }
 
+// After a time without polls the changes queued meanwhile are dropped; a button still held
+// counts as up, so that its release reports nothing, and the next press is reported.
+TEST(MouseDriver, ForgottenChangesAndAHeldButtonReportNothing) {
+  HeadlessHost host;
+  MouseButton(kLeftButton, true);
+  MouseButton(kLeftButton, false);
+  MouseButton(kRightButton, true);
+  ForgetButtonChanges();
+  std::vector<uint16_t> seen;
+  auto poll = [&seen](int n) {
+    for (int i = 0; i < n; ++i) seen.push_back(Call(3).bx);
+  };
+  poll(2);
+  MouseButton(kRightButton, false);
+  poll(2);
+  MouseButton(kLeftButton, true);
+  poll(1);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{0, 0, 0, 0, 1}));
+}
+
 }  // namespace
