@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "app/counter.h"
 #include "app/error.h"
+#include "app/frameoutput.h"
 #include "objects/property.h"
 #include "output/targa.h"
 #include "output/vesa.h"
@@ -79,7 +80,10 @@ void Application::Show(Scene& S) {
   fprintf(F, "  I = %g\n", L.I.R);
 
   double Time = ClockSeconds();
-  const signed char fComplete = S.Show(200, 0, 400, 480, &V, &TGA);
+  VesaScreen screen(V);
+  TargaPicture picture(TGA);
+  ConsoleKeys keys;
+  const signed char fComplete = S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, Threads);
   Time = ClockSeconds() - Time;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);

@@ -1,38 +1,142 @@
 // The frame loop: one primary ray per pixel, a 2x2 box filter over the samples, every
-// pixel straight to the screen and the picture file.
+// pixel straight to the screen and the picture file. With more than one thread, worker
+// threads trace whole rows ahead and the calling thread filters and sends them out in order.
+#include <sched.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-#include "output/targa.h"
-#include "output/vesa.h"
-#include "platform/keyboard.h"
 #include "trace/scene.h"
 
-signed char Scene::Show(int x1, int y1, int x2, int y2, VESA* V, Targa* TGA) {
-  signed char fComplete = 1;
-  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
-  Color Ct, C1, C;
-  // Cs[i] holds the sample above and to the left of column x1 + i: the row above, shifted
-  // by one place. Its last entry is never written, so the last column sees black above.
-  std::vector<Color> Cs(x2 > x1 ? x2 - x1 + 1 : 1);
+namespace {
 
+// The 2x2 box filter. Cs[i] holds the sample above and to the left of column x1 + i: the row
+// above, shifted by one place. Its last entry is never written, so the last column sees black
+// above. C1, the left neighbour, is not reset at the start of a row.
+class BoxFilter {
+public:
+  explicit BoxFilter(int width) : Cs(width > 0 ? width + 1 : 1) {}
+
+  // The mean of the sample Ct of column x1 + i and its left, upper and upper-left neighbours.
+  Color Next(int i, const Color& Ct) {
+    const Color C = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
+    Cs[i] = C1;
+    C1 = Ct;
+    return C;
+  }
+
+private:
+  std::vector<Color> Cs;
+  Color C1;
+};
+
+// The samples of rows traced ahead by worker threads. A worker takes the next row to trace
+// from a counter and marks it done; the rendering thread waits for the rows in order. Every
+// row has a place of its own, so no worker ever waits for the rendering thread.
+class RowsAhead {
+public:
+  RowsAhead(int rows, int width) : Samples(size_t(rows) * width), Done(rows, false), Width(width) {}
+
+  Color* Row(int i) { return Samples.data() + size_t(i) * Width; }
+
+  // The next row to trace, or -1 when all are taken or the rendering stopped.
+  int Take() {
+    if (Stopped.load(std::memory_order_relaxed)) return -1;
+    const int i = Next.fetch_add(1, std::memory_order_relaxed);
+    return i < int(Done.size()) ? i : -1;
+  }
+  void Finish(int i) {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Done[i] = true;
+    }
+    Traced.notify_one();
+  }
+  void WaitFor(int i) {
+    std::unique_lock<std::mutex> hold(Lock);
+    Traced.wait(hold, [&] { return bool(Done[i]); });
+  }
+  // Rows not yet taken are left untraced.
+  void Stop() { Stopped.store(true, std::memory_order_relaxed); }
+
+private:
+  std::vector<Color> Samples;
+  std::vector<bool> Done;
+  const int Width;
+  std::atomic<int> Next{0};
+  std::atomic<bool> Stopped{false};
+  std::mutex Lock;
+  std::condition_variable Traced;
+};
+
+}  // namespace
+
+int FrameThreadsByDefault() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? int(n) : 1;
+}
+
+Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
   Ray R;
   R.Dir = Cam.K;  // of unit length already
+  R.P = (Cam.P + double(x - xc) * Cam.I) + double(y - yc) * Cam.J;
+  return R;
+}
+
+signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads) {
+  if (threads <= 0) threads = FrameThreadsByDefault();
+  if (threads > 1 && y2 > y1 + 1 && x2 > x1) return ShowThreaded(x1, y1, x2, y2, out, threads);
+
+  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
+  BoxFilter filter(x2 - x1);
   for (int y = y1; y < y2; y++) {
     for (int x = x1; x < x2; x++) {
-      R.P = (Cam.P + double(x - xc) * Cam.I) + double(y - yc) * Cam.J;
-      Ct = Trace(R);
-      // The mean of the sample and its left, upper and upper-left neighbours.
-      C = (((Cs[x - x1] + Cs[x - x1 + 1]) + Ct) + C1) / 4.0;
-      V->PutPixel(x, y, C);
-      TGA->PutPixel(C);
-      Cs[x - x1] = C1;
-      C1 = Ct;
+      const Color C = filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc)));
+      out.Screen->PutPixel(x, y, C);
+      out.Picture->PutPixel(C);
     }
     // A key breaks off after a complete row and stays for the caller.
-    if (kbhit()) {
+    if (out.Keys->KeyWaiting()) return 0;
+  }
+  return 1;
+}
+
+signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
+                                int threads) {
+  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2, width = x2 - x1;
+  RowsAhead rows(y2 - y1, width);
+  auto work = [&] {
+    for (int i = rows.Take(); i >= 0; i = rows.Take()) {
+      Color* samples = rows.Row(i);
+      for (int x = x1; x < x2; x++) samples[x - x1] = Trace(PrimaryRay(x, y1 + i, xc, yc));
+      rows.Finish(i);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; t++) workers.emplace_back(work);
+
+  signed char fComplete = 1;
+  BoxFilter filter(width);
+  for (int y = y1; y < y2; y++) {
+    rows.WaitFor(y - y1);
+    const Color* samples = rows.Row(y - y1);
+    for (int x = x1; x < x2; x++) {
+      const Color C = filter.Next(x - x1, samples[x - x1]);
+      out.Screen->PutPixel(x, y, C);
+      out.Picture->PutPixel(C);
+    }
+    if (out.Keys->KeyWaiting()) {
       fComplete = 0;
       break;
     }
   }
+  // Rows traced ahead of a break are thrown away.
+  rows.Stop();
+  for (std::thread& t : workers) t.join();
   return fComplete;
 }
