@@ -14,9 +14,10 @@
 
 int XAsp = 0, YAsp = 0;
 
-int Program(int argc, char* argv[]) {
+int Program(int argc, char* argv[], int threads) {
   std::set_new_handler(MemoryHandler);
   Application* App = new Application;
+  App->Threads = threads;
   ctrlbrk(CtrlBreakHandler);
   ScanSwitch(argc, argv);
   App->Run();

@@ -71,7 +71,8 @@ void WritePngCopy(const std::string& tga, const std::string& png) {
 int main(int argc, char* argv[]) {
   RenderOptions options;
   std::string why;
-  if (!ParseRenderOptions(argc - 1, argv + 1, options, why)) {
+  if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
+      !ThreadsFromEnvironment(options.Threads, why)) {
     fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
     return 2;
   }
