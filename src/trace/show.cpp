@@ -3,6 +3,7 @@
 // threads trace whole rows ahead and the calling thread filters and sends them out in order.
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -118,7 +119,7 @@ signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutpu
     }
   };
   std::vector<std::thread> workers;
-  for (int t = 0; t < threads; t++) workers.emplace_back(work);
+  for (int t = 0; t < std::min(threads, y2 - y1); t++) workers.emplace_back(work);
 
   signed char fComplete = 1;
   BoxFilter filter(width);
