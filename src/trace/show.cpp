@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/error.h"
 #include "trace/scene.h"
 
 namespace {
@@ -37,9 +39,14 @@ private:
 // The samples of rows traced ahead by worker threads. A worker takes the next row to trace
 // from a counter and marks it done; the rendering thread waits for the rows in order. Every
 // row has a place of its own, so no worker ever waits for the rendering thread.
-class RowsAhead {
+//
+// A worker's fatal error (a damaged heap found by its check, memory run out) is handed to the
+// rendering thread, which reports it once the other workers have stopped: the report switches
+// the screen and may wait for a key in the window, both the rendering thread's business.
+class RowsAhead : public ErrorHandOver {
 public:
-  RowsAhead(int rows, int width) : Samples(size_t(rows) * width), Done(rows, false), Width(width) {}
+  RowsAhead(int rows, int width, int workers)
+      : Samples(size_t(rows) * width), Done(rows, false), Width(width), Workers(workers) {}
 
   Color* Row(int i) { return Samples.data() + size_t(i) * Width; }
 
@@ -54,23 +61,57 @@ public:
       std::lock_guard<std::mutex> hold(Lock);
       Done[i] = true;
     }
-    Traced.notify_one();
+    Traced.notify_all();
   }
+  // A worker takes no more rows.
+  void Leave() {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Ended++;
+    }
+    Traced.notify_all();
+  }
+  // Waits for row i; reports a worker's error instead when there is one.
   void WaitFor(int i) {
     std::unique_lock<std::mutex> hold(Lock);
-    Traced.wait(hold, [&] { return bool(Done[i]); });
+    Traced.wait(hold, [&] { return Done[i] || Failed; });
+    if (!Failed) return;
+    Stop();
+    Traced.wait(hold, [&] { return Ended + Blocked == Workers; });
+    hold.unlock();
+    if (Flag < 0) error(HasText ? Text : nullptr);
+    error(Flag, HasText ? Text : nullptr);
   }
   // Rows not yet taken are left untraced.
   void Stop() { Stopped.store(true, std::memory_order_relaxed); }
 
+  // On a worker: keeps the first error for the rendering thread and waits for the end.
+  void HandOver(int flag, const char* str) override {
+    std::unique_lock<std::mutex> hold(Lock);
+    if (!Failed) {
+      Failed = true;
+      Flag = flag;
+      HasText = str != nullptr;
+      if (str) snprintf(Text, sizeof Text, "%s", str);
+    }
+    Blocked++;
+    Traced.notify_all();
+    for (;;) Traced.wait(hold);
+  }
+
 private:
   std::vector<Color> Samples;
   std::vector<bool> Done;
-  const int Width;
+  const int Width, Workers;
   std::atomic<int> Next{0};
   std::atomic<bool> Stopped{false};
   std::mutex Lock;
   std::condition_variable Traced;
+  int Ended = 0, Blocked = 0;  // workers that took their last row, or stopped at an error
+  bool Failed = false;
+  int Flag = 0;
+  bool HasText = false;
+  char Text[80] = {};
 };
 
 }  // namespace
@@ -110,16 +151,20 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
 signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
                                 int threads) {
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2, width = x2 - x1;
-  RowsAhead rows(y2 - y1, width);
+  const int count = std::min(threads, y2 - y1);
+  RowsAhead rows(y2 - y1, width, count);
   auto work = [&] {
+    HandErrorsOver(&rows);
     for (int i = rows.Take(); i >= 0; i = rows.Take()) {
       Color* samples = rows.Row(i);
       for (int x = x1; x < x2; x++) samples[x - x1] = Trace(PrimaryRay(x, y1 + i, xc, yc));
       rows.Finish(i);
     }
+    HandErrorsOver(nullptr);
+    rows.Leave();
   };
   std::vector<std::thread> workers;
-  for (int t = 0; t < std::min(threads, y2 - y1); t++) workers.emplace_back(work);
+  for (int t = 0; t < count; t++) workers.emplace_back(work);
 
   signed char fComplete = 1;
   BoxFilter filter(width);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -7,6 +9,7 @@
 
 #include "objects/plane.h"
 #include "objects/sphere.h"
+#include "platform/error.h"
 #include "trace/scene.h"
 
 namespace {
@@ -55,6 +58,20 @@ public:
     std::lock_guard<std::mutex> hold(Lock);
     Origins.push_back(ray.P);
     Threads.insert(std::this_thread::get_id());
+    return 0;
+  }
+  Vector Normal(const Point&) const override { return Vector(0, 0, 1); }
+};
+
+// Ends the program with a damaged heap at the first ray of row RowY (as a camera row: y runs
+// upwards) that is traced on another thread than Main.
+class Failing : public Object {
+public:
+  std::thread::id Main = std::this_thread::get_id();
+  double RowY = 0;
+  signed char Intersect(const Ray& ray, double&, Point&) const override {
+    if (ray.P.Y == RowY && std::this_thread::get_id() != Main)
+      error(errHeapDamaged, "Stack::Put");
     return 0;
   }
   Vector Normal(const Point&) const override { return Vector(0, 0, 1); }
@@ -194,6 +211,35 @@ TEST(Show, KeyDuringRow10StopsAfterRow10OnEveryThreadCount) {
     const size_t perRow = 7 * 2 + 1;
     ASSERT_EQ(r.Calls.size(), 11 * perRow) << threads;
     EXPECT_TRUE(std::equal(r.Calls.begin(), r.Calls.end(), whole.Calls.begin())) << threads;
+  }
+}
+
+// Stands for the error report on the thread that renders: names the thread and ends the
+// program with the error's number.
+class ReportHere : public ErrorHandOver {
+public:
+  void HandOver(int flag, const char* str) override {
+    fprintf(stderr, "%s on the rendering thread\n", str ? str : "");
+    _exit(flag);
+  }
+};
+
+TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
+  for (int row : {0, 7, 39}) {
+    EXPECT_EXIT(
+        {
+          alarm(20);  // a frame loop that waits for the failed row forever fails the test
+          ReportHere here;
+          HandErrorsOver(&here);
+          Failing f;
+          f.RowY = -(row - 20);  // rows 0 to 39 around the centre row 20
+          Scene S;
+          S << &f;
+          Recording out;
+          S.Show(0, 0, 8, 40, out.Output(), 8);
+        },
+        testing::ExitedWithCode(errHeapDamaged), "Stack::Put on the rendering thread")
+        << "row " << row;
   }
 }
 
