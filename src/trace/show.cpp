@@ -75,15 +75,14 @@ public:
   void WaitFor(int i) {
     std::unique_lock<std::mutex> hold(Lock);
     Traced.wait(hold, [&] { return Done[i] || Failed; });
-    if (!Failed) return;
-    Stop();
-    Traced.wait(hold, [&] { return Ended + Blocked == Workers; });
-    hold.unlock();
-    if (Flag < 0) error(HasText ? Text : nullptr);
-    error(Flag, HasText ? Text : nullptr);
+    if (Failed) End(hold);
   }
-  // Rows not yet taken are left untraced.
-  void Stop() { Stopped.store(true, std::memory_order_relaxed); }
+  // Rows not yet taken are left untraced; waits until every worker has stopped, and reports a
+  // worker's error when there is one. The workers can then be joined.
+  void End() {
+    std::unique_lock<std::mutex> hold(Lock);
+    End(hold);
+  }
 
   // On a worker: keeps the first error for the rendering thread and waits for the end.
   void HandOver(int flag, const char* str) override {
@@ -100,6 +99,15 @@ public:
   }
 
 private:
+  void End(std::unique_lock<std::mutex>& hold) {
+    Stopped.store(true, std::memory_order_relaxed);
+    Traced.wait(hold, [&] { return Ended + Blocked == Workers; });
+    if (!Failed) return;
+    hold.unlock();
+    if (Flag < 0) error(HasText ? Text : nullptr);
+    error(Flag, HasText ? Text : nullptr);
+  }
+
   std::vector<Color> Samples;
   std::vector<bool> Done;
   const int Width, Workers;
@@ -182,7 +190,7 @@ signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutpu
     }
   }
   // Rows traced ahead of a break are thrown away.
-  rows.Stop();
+  rows.End();
   for (std::thread& t : workers) t.join();
   return fComplete;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -69,9 +70,12 @@ class Failing : public Object {
 public:
   std::thread::id Main = std::this_thread::get_id();
   double RowY = 0;
+  mutable std::atomic<bool> Failed{false};
   signed char Intersect(const Ray& ray, double&, Point&) const override {
-    if (ray.P.Y == RowY && std::this_thread::get_id() != Main)
+    if (ray.P.Y == RowY && std::this_thread::get_id() != Main) {
+      Failed = true;
       error(errHeapDamaged, "Stack::Put");
+    }
     return 0;
   }
   Vector Normal(const Point&) const override { return Vector(0, 0, 1); }
@@ -225,21 +229,35 @@ public:
 };
 
 TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
-  for (int row : {0, 7, 39}) {
+  // A key that comes once a worker has failed.
+  struct KeyAfterFailure : FrameKeys {
+    const Failing* F;
+    bool KeyWaiting() override {
+      while (!F->Failed) std::this_thread::yield();
+      return true;
+    }
+  };
+  struct Case {
+    int Row;   // the row whose tracing fails
+    bool Key;  // a key breaks the rendering off after row 0, once the worker has failed
+  };
+  for (const Case c : {Case{0, false}, Case{7, false}, Case{39, false}, Case{39, true}}) {
     EXPECT_EXIT(
         {
-          alarm(20);  // a frame loop that waits for the failed row forever fails the test
+          alarm(20);  // a frame loop that waits for the failed worker forever fails the test
           ReportHere here;
           HandErrorsOver(&here);
           Failing f;
-          f.RowY = -(row - 20);  // rows 0 to 39 around the centre row 20
+          f.RowY = -(c.Row - 20);  // rows 0 to 39 around the centre row 20
           Scene S;
           S << &f;
           Recording out;
-          S.Show(0, 0, 8, 40, out.Output(), 8);
+          KeyAfterFailure key;
+          key.F = &f;
+          S.Show(0, 0, 8, 40, {&out, &out, c.Key ? &key : static_cast<FrameKeys*>(&out)}, 8);
         },
         testing::ExitedWithCode(errHeapDamaged), "Stack::Put on the rendering thread")
-        << "row " << row;
+        << "row " << c.Row << (c.Key ? ", a key after row 0" : "");
   }
 }
 
