@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"MovedLight", {"--light", "100,200,-300,1.5"}},
                     Case{"Mode110", {"--vessel", "1", "--mode", "110"}},
                     Case{"Glass", {"--glass", "1.7,0.01,0.1,0.2,0.3,0.8,20,0.9,0.8,0.7"}}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<Case>& c) { return std::string(c.param.Name); });
 
 class BrokenOff : public AppTest {};
 
