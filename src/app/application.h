@@ -33,6 +33,7 @@ public:
   signed char grcount = 10;  // facets of the faceted wall
   int16_t PictN;             // number of the next picture, 0 to 9999
   int16_t VESAMode = 0;      // rendering mode, chosen by the start-up
+  int Threads = 0;           // threads of the frame loop; 0 as many as there are cores
   double Alfa;               // camera elevation, radians
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
   TKeys Keys;                // the hot keys

@@ -1,12 +1,22 @@
 // bokal: the interactive ray tracer for glass vessels, in a real window.
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "app/datafolder.h"
 #include "app/program.h"
+#include "app/renderoptions.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
 int main(int argc, char* argv[]) {
+  // The threads of the frame loop, taken out before the desktop reads its switch.
+  int threads = 0;
+  std::string why;
+  if (!TakeThreadsOption(argc, argv, threads, why) || !ThreadsFromEnvironment(threads, why)) {
+    fprintf(stderr, "bokal: %s\nusage: bokal [--threads N] [s]\n", why.c_str());
+    return 2;
+  }
   Machine pc(VideoCard(), MemoryFromEnvironment());
   SdlHost host(pc);
   // Without wins.dat in the current folder, the data installed beside the program
@@ -15,5 +25,5 @@ int main(int argc, char* argv[]) {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) DataFolders.push_back((program.parent_path().parent_path() / "share" / "bokal").string());
   DataFolders.push_back(BOKAL_SOURCE_DATA);
-  return Program(argc, argv);
+  return Program(argc, argv, threads);
 }

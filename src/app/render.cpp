@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/counter.h"
+#include "app/frameoutput.h"
 #include "objects/property.h"
 #include "output/targa.h"
 #include "output/vesa.h"
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "trace/scene.h"
@@ -195,7 +197,16 @@ void Application::Show(Scene& S) {
   fprintf(F, "  I = %g\n", L.I.R);
 
   double Time = ClockSeconds();
-  const signed char fComplete = S.Show(200, 0, 400, 480, &V, &TGA);
+  VesaScreen screen(V);
+  TargaPicture picture(TGA);
+  ConsoleKeys keys;
+  signed char fComplete;
+  {
+    // The blocks made before the frame loop stay put during it: the heap checks after every
+    // push and pop need not walk them.
+    FrozenHeap frozen;
+    fComplete = S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, Threads);
+  }
   Time = ClockSeconds() - Time;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);

@@ -77,7 +77,8 @@ int main(int argc, char* argv[]) {
   ErrorOutput = stderr;  // standard output carries the names of the files alone
   RenderOptions options;
   std::string why;
-  if (!ParseRenderOptions(argc - 1, argv + 1, options, why)) {
+  if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
+      !ThreadsFromEnvironment(options.Threads, why)) {
     fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
     return 2;
   }

@@ -14,7 +14,7 @@ const char* const RenderUsage =
     "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
     "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112] [--png]\n"
-    "                    [-o|--output FILE.tga|FILE.png]\n";
+    "                    [-o|--output FILE.tga|FILE.png] [--threads N]\n";
 
 namespace {
 
@@ -70,7 +70,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       continue;
     }
     static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
-                                         "--glass", "--liquid", "--mode", "--output"};
+                                         "--glass", "--liquid", "--mode", "--output",
+                                         "--threads"};
     if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
       why = "unknown option '" + name + "'";
       return false;
@@ -103,6 +104,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       ok = (strcasecmp(extension, ".tga") == 0 || strcasecmp(extension, ".png") == 0) &&
            (slash == std::string::npos || slash < dot);
       o.Output = *value;
+    } else if (name == "--threads") {
+      ok = ThreadCount(*value, o.Threads);
     } else if (name == "--facets") {
       double x;
       // The count as the desktop stores it must make a polygon.
@@ -129,6 +132,51 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
   return true;
 }
 
+bool ThreadCount(const std::string& text, int& threads) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(text);
+  if (n < 1 || n > MaxThreads) return false;
+  threads = n;
+  return true;
+}
+
+bool ThreadsFromEnvironment(int& threads, std::string& why) {
+  const char* value = std::getenv(ThreadsVariable);
+  if (threads != 0 || !value || ThreadCount(value, threads)) return true;
+  why = std::string("wrong value '") + value + "' for " + ThreadsVariable;
+  return false;
+}
+
+bool TakeThreadsOption(int& argc, char** argv, int& threads, std::string& why) {
+  const std::string name = "--threads";
+  int kept = argc > 0 ? 1 : 0;  // the program's name stays
+  for (int i = kept; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word != name && word.rfind(name + "=", 0) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    std::string value;
+    if (word == name) {
+      if (i + 1 == argc) {
+        why = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    } else {
+      value = word.substr(name.size() + 1);
+    }
+    if (!ThreadCount(value, threads)) {
+      why = "wrong value '" + value + "' for " + name;
+      return false;
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
 void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   if (o.LiquidPreset) LiquidPreset(A, o.LiquidPreset);
   if (o.Glass)
@@ -141,4 +189,5 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   if (o.Facets) SetParameter(A, 15, *o.Facets);
   A.Type = o.Vessel == 4 ? 1 : o.Vessel;
   A.fgr = o.Vessel == 4;
+  A.Threads = o.Threads;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the batch renderer: which vessel, the values that differ from the
-// start values, the display mode, whether to write a PNG copy as well, and the output file.
+// start values, the display mode, whether to write a PNG copy as well, the output file and
+// the threads of the frame loop.
 #include <array>
 #include <optional>
 #include <string>
@@ -17,7 +18,12 @@ struct RenderOptions {
   int Mode = 0;                              // 0x110 to 0x112; 0 the first the card offers
   bool Png = false;
   std::string Output;  // -o: the one file to write, .tga or .png; empty for PICT
+  int Threads = 0;                           // 1 to MaxThreads; 0 as many as there are cores
 };
+
+inline constexpr int MaxThreads = 1024;
+// The environment variable that chooses the threads when no option does.
+inline constexpr const char* ThreadsVariable = "BOKAL_THREADS";
 
 extern const char* const RenderUsage;
 
@@ -25,6 +31,16 @@ extern const char* const RenderUsage;
 // begins with, or follows '='. False, with the reason in `why`, for an unknown option, a
 // missing value or a value that is no number of the option's kind.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why);
+// A thread count as the option and the environment variable give it: a whole number from 1
+// to MaxThreads, written in decimal digits alone.
+bool ThreadCount(const std::string& text, int& threads);
+// The thread count from BOKAL_THREADS when `threads` is still 0; false, with the reason in
+// `why`, for a value that is no thread count.
+bool ThreadsFromEnvironment(int& threads, std::string& why);
+// Takes the words "--threads N" or "--threads=N" after the program's name out of argv, so that
+// the desktop's own switch never sees them, and stores N; false, with the reason in `why`, for
+// a missing or bad value.
+bool TakeThreadsOption(int& argc, char** argv, int& threads, std::string& why);
 // Stores the values by the rules of the desktop's commands, in the order preset, glass,
 // liquid, angle, light, then the facets and the scene type.
 void ApplyRenderOptions(const RenderOptions& o, Application& A);

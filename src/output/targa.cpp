@@ -69,8 +69,10 @@ Targa::~Targa() {
   if (Owned) fclose(F);
 }
 
+// One thread writes a picture, so the stream's lock, which the C library takes on every call
+// once the process has started a second thread, is left out.
 void Targa::PutPixel(Color C) {
-  fputc(int(C.B * 255.0) & 0xFF, F);
-  fputc(int(C.G * 255.0) & 0xFF, F);
-  fputc(int(C.R * 255.0) & 0xFF, F);
+  putc_unlocked(int(C.B * 255.0) & 0xFF, F);
+  putc_unlocked(int(C.G * 255.0) & 0xFF, F);
+  putc_unlocked(int(C.R * 255.0) & 0xFF, F);
 }

@@ -188,9 +188,18 @@ void WaitForKey(int status) {
 
 }  // namespace
 
+namespace {
+
+thread_local ErrorHandOver* handOver = nullptr;
+
+}  // namespace
+
+void HandErrorsOver(ErrorHandOver* to) { handOver = to; }
+
 void error(int flag, const char* str) { error(flag, str, {}); }
 
 void error(int flag, const char* str, std::span<const char* const> list) {
+  if (handOver) handOver->HandOver(flag, str);
   bool nested;
   Screen s = Open(nested);
   s.Put(texts.Heading);
@@ -216,6 +225,7 @@ void error(int flag, const char* str, std::span<const char* const> list) {
 }
 
 void error(const char* str) {
+  if (handOver) handOver->HandOver(-1, str);
   bool nested;
   Screen s = Open(nested);
   if (str)

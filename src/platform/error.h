@@ -40,6 +40,17 @@ enum ErrorNumber : int {
 [[noreturn]] void error(int flag, const char* str, std::span<const char* const> list);
 // Prints `str` alone ("Неизвестная ошибка" when null) and exits with status 255.
 [[noreturn]] void error(const char* str);
+// A thread that must not report an error itself (a worker of the frame loop, while the
+// program's own thread draws) hands its errors over instead: HandOver gets the number (-1 for
+// the error without a number) and the text that the message embeds, or null, and does not
+// return.
+class ErrorHandOver {
+public:
+  virtual ~ErrorHandOver() = default;
+  virtual void HandOver(int flag, const char* str) = 0;
+};
+// For the errors of the calling thread; null reports them as usual.
+void HandErrorsOver(ErrorHandOver* to);
 // Checks the heap; a damaged heap is error 1 with the label `Str`.
 void _Check(const char* Str);
 

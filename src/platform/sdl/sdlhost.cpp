@@ -12,6 +12,12 @@
 namespace {
 
 constexpr uint64_t FrameMs = 16;  // about 60 redraws a second
+// While a picture grows in a direct-colour mode the window is redrawn at most ten times a
+// second: a redraw costs some milliseconds (most of them handing the scaled window to the
+// window system), and sixty a second took a quarter of a rendering's time. Every row still
+// reaches the window, a few dozen at a time; the switch into the mode waits as well, so that
+// a short rendering shows when it is done instead of as one row.
+constexpr uint64_t RenderingFrameMs = 100;
 constexpr uint32_t IdleWaitMs = 5;
 constexpr uint64_t SpinMs = 1;     // an idle poll this soon after the last one waits
 
@@ -232,7 +238,9 @@ void SdlHost::RedrawIfDue() {
   const VideoCard& c = Pc.Card;
   const bool changed = Dirty || c.Changes != DrawnChanges || c.Mode != DrawnMode ||
                        m.X != DrawnMouseX || m.Y != DrawnMouseY || m.Shown != DrawnMouseShown;
-  if (changed && SDL_GetTicks64() - LastRedraw >= FrameMs) Redraw();
+  const bool rendering = c.Mode >= 0x110 && c.Mode <= 0x112;
+  if (changed && SDL_GetTicks64() - LastRedraw >= (rendering ? RenderingFrameMs : FrameMs))
+    Redraw();
 }
 
 void SdlHost::Redraw() {
