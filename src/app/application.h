@@ -27,6 +27,7 @@ public:
   int16_t PictN;             // number of the next picture, 0 to 9999
   int16_t VESAMode = 0;      // rendering mode, chosen by the start-up
   double Alfa;               // camera elevation, radians
+  int Scale = 1;             // the picture is Scale × 200 by Scale × 480 pixels
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
   TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene

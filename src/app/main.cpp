@@ -1,11 +1,35 @@
 // bokal: the interactive ray tracer for glass vessels, in a real window.
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/datafolder.h"
 #include "app/program.h"
 #include "platform/sdl/sdlhost.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "usage: bokal [s]\n"
+    "       bokal --help | --version\n"
+    "\n"
+    "Opens the desktop of the ray tracer for glass vessels in a window. Started with an\n"
+    "argument that contains a lower-case s, windows follow the mouse live while dragged;\n"
+    "otherwise a dotted outline moves and the window is put down when the button is\n"
+    "released. Pictures go to PICT/ below the current folder.\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Answered before the window opens, so that they need no display.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("bokal %s\n", BOKAL_VERSION);
+    return 0;
+  }
   SdlHost host;
   // Without wins.dat in the current folder, the data installed beside the program
   // (PREFIX/share/bokal next to PREFIX/bin), else that of the source tree it was built from.

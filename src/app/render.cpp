@@ -58,7 +58,10 @@ void Application::Show(Scene& S) {
   else
     mkdir("PICT", 0777);
 
-  Targa TGA(FN, 200, 480, "ZUV");
+  // The picture's rectangle on the screen, centred at column 300 and row 240; Scale times
+  // as large, it reaches beyond the screen, which shows its middle.
+  const int halfWidth = 100 * Scale, halfHeight = 240 * Scale;
+  Targa TGA(FN, 2 * halfWidth, 2 * halfHeight, "ZUV");
   VESA V;
   const int mode = getgraphmode();
   V.SetMode(VESAMode);
@@ -78,9 +81,15 @@ void Application::Show(Scene& S) {
   fprintf(F, "  Z = %g\n", L.C.Z);
   fprintf(F, "  I = %g\n", L.I.R);
 
+  // The same view at Scale times the resolution: the rays lie Scale times as close.
+  const Camera camera = S.Cam;
+  S.Cam.I = camera.I / Scale;
+  S.Cam.J = camera.J / Scale;
   double Time = ClockSeconds();
-  const signed char fComplete = S.Show(200, 0, 400, 480, &V, &TGA);
+  const signed char fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth,
+                                       240 + halfHeight, &V, &TGA);
   Time = ClockSeconds() - Time;
+  S.Cam = camera;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
   // A picture or report that did not reach the disk whole is not finished.

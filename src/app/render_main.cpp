@@ -1,5 +1,6 @@
 // bokal-render: renders one picture without the desktop, through the same vessels and
-// rendering run, on the headless machine. Prints the names of the files it wrote.
+// rendering run, on the headless machine. Prints the names of the files it wrote, unless
+// told to be quiet.
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,8 +76,16 @@ int main(int argc, char* argv[]) {
     fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
     return 2;
   }
+  if (options.Help) {
+    printf("%s\n%s", RenderUsage, RenderHelp);
+    return 0;
+  }
+  if (options.Version) {
+    printf("bokal-render %s\n", BOKAL_VERSION);
+    return 0;
+  }
 
-  ProgressHost host(isatty(STDERR_FILENO));
+  ProgressHost host(!options.Quiet && isatty(STDERR_FILENO));
 
   Application App{WithoutDesktop()};
   if (options.Mode) {
@@ -97,10 +106,10 @@ int main(int argc, char* argv[]) {
   RenderVessel(App);
 
   const std::string base = name;
-  printf("%s.tga\n%s.dat\n", name, name);
+  if (!options.Quiet) printf("%s.tga\n%s.dat\n", name, name);
   if (options.Png) {
     WritePngCopy(base + ".tga", base + ".png");
-    printf("%s.png\n", name);
+    if (!options.Quiet) printf("%s.png\n", name);
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "output/vesa.h"
 #include "platform/videocard.h"
 
@@ -73,6 +75,19 @@ TEST(Vesa, Mode112PixelAcrossTwoBanks) {
   EXPECT_EQ(Card().Memory[65537], 51);
   EXPECT_EQ(V.CurrentBank, 1);
   EXPECT_EQ(Card().Bank, 1);
+}
+
+TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
+  InstallCard(VideoCard());
+  VESA V;
+  ASSERT_EQ(V.SetMode(0x112), 0);
+  const std::vector<uint8_t> before(Card().Memory.begin(), Card().Memory.end());
+  // Left of and above the screen, right of its last column, below its last row.
+  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}})
+    V.PutPixel(x, y, Color(1, 1, 1));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), Card().Memory.begin()));
+  V.PutPixel(639, 479, Color(1, 1, 1));
+  EXPECT_EQ(Card().Memory[1920 * 479 + 3 * 639], 255) << "the last pixel is on the screen";
 }
 
 TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {

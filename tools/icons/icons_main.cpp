@@ -31,12 +31,27 @@ bool Write(const std::string& folder, const std::string& name, const RgbPicture&
   return true;
 }
 
+constexpr const char* Usage =
+    "usage: bokal-icons FOLDER [--png]\n"
+    "       bokal-icons --help | --version\n";
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    std::printf("%s\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, ROUND.IMG,\n"
+                "FACETED.IMG) into FOLDER; with --png, a PNG copy of each beside it.\n",
+                Usage);
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("bokal-icons %s\n", BOKAL_VERSION);
+    return 0;
+  }
   const bool png = argc == 3 && std::string(argv[2]) == "--png";
   if (argc != 2 && !png) {
-    std::fprintf(stderr, "usage: bokal-icons FOLDER [--png]\n");
+    std::fputs(Usage, stderr);
     return 2;
   }
   const std::string folder = argv[1];
