@@ -254,6 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Files, RenderFailure,
                          testing::Values(Unwritable{"PICT/pict0000.tga", false, "PICT/pict0000.tga"},
                                          Unwritable{"PICT/pict0000.dat", false, "PICT/pict0000.dat"},
                                          Unwritable{"PICT/pict0000.dat", true, "PICT/pict0000.dat"},
-                                         Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}));
+                                         Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}),
+                         [](const testing::TestParamInfo<Unwritable>& i) {
+                           std::string name = i.param.What + 5;  // without "PICT/"
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name + (i.param.Directory ? "IsAFolder" : "OnAFullDisk");
+                         });
 
 }  // namespace

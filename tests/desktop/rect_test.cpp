@@ -129,7 +129,10 @@ TEST_P(OutTextCentre, CentresOnTheMiddlePixel) {
 INSTANTIATE_TEST_SUITE_P(Examples, OutTextCentre,
                          testing::Values(Centred{TRect(0, 0, 5, 5), 2, 2},
                                          Centred{TRect(0, 0, 100, 21), 50, 10},
-                                         Centred{TRect(20, 10, 41, 13), 40, 16}));
+                                         Centred{TRect(20, 10, 41, 13), 40, 16}),
+                         [](const testing::TestParamInfo<Centred>& i) {
+                           return "At" + std::to_string(i.param.CX) + "_" + std::to_string(i.param.CY);
+                         });
 
 TEST_F(Drawing, PointDrawsOnePixelAndWritesText) {
   std::vector<uint8_t> want = Background();

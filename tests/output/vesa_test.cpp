@@ -41,7 +41,12 @@ TEST_P(VesaSetMode, RecordsThePixelLayoutAndSwitches) {
 INSTANTIATE_TEST_SUITE_P(Modes, VesaSetMode,
                          testing::Values(ModeCase{0x110, 1280, 2, 3, 10, 3, 5, 3, 0},
                                          ModeCase{0x111, 1280, 2, 3, 11, 2, 5, 3, 0},
-                                         ModeCase{0x112, 1920, 3, 0, 16, 0, 8, 0, 0}));
+                                         ModeCase{0x112, 1920, 3, 0, 16, 0, 8, 0, 0}),
+                         [](const testing::TestParamInfo<ModeCase>& i) {
+                           char name[16];
+                           snprintf(name, sizeof name, "Mode%X", unsigned(i.param.Mode));
+                           return std::string(name);
+                         });
 
 TEST(Vesa, Mode111PacksIntoTwoBytes) {
   InstallCard(VideoCard());
