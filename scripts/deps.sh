@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing bokal need, if any is missing.
+# Installs the Debian packages that building and testing bokal need, and those named as
+# arguments, if any is missing. Usage: scripts/deps.sh [PACKAGE...]
 # apt never asks a question: neither as root nor through sudo (which drops the environment),
 # with or without a terminal. Not root and no sudo: names the packages and exits with 1.
 set -euo pipefail
 packages=(build-essential cmake pkg-config googletest libgtest-dev libgmock-dev
-          libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev clang libclang-rt-14-dev)
+          libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev clang libclang-rt-14-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
