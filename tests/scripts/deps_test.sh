@@ -31,15 +31,17 @@ make_bin() {
 }
 
 run() {
-  PATH="$work/$1" DEBIAN_FRONTEND= bash "$deps" </dev/null >"$work/$1.out" 2>&1
+  local bin=$1; shift
+  PATH="$work/$bin" DEBIAN_FRONTEND= bash "$deps" "$@" </dev/null >"$work/$bin.out" 2>&1
 }
 
-# Root: apt-get straight, never asking, without the recommended packages.
+# Root: apt-get straight, never asking, without the recommended packages; the packages
+# named on the command line as well.
 make_bin root 0 no
-run root
+run root lintian
 status=$?
 [ $status -eq 0 ] || fail root "exit status $status"
-grep -q 'frontend=noninteractive .*install .*--no-install-recommends .*libsdl2-dev' \
+grep -q 'frontend=noninteractive .*install .*--no-install-recommends .*libsdl2-dev.* lintian' \
   "$work/root.log" || fail root "apt-get install not as expected: $(cat "$work/root.log")"
 
 # Through sudo: the frontend must survive sudo's reset of the environment.
