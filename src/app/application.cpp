@@ -4,26 +4,26 @@
 
 #include "app/counter.h"
 #include "app/datafolder.h"
-#include "app/error.h"
 #include "app/program.h"
 #include "desktop/allimages.h"
 #include "desktop/mouse.h"
 #include "objects/property.h"
 #include "output/vesa.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
 Application::Application(WithoutDesktop) : PictN(ReadPictureCounter()), Alfa(atan2(1, 5)) {}
 
 Application::Application() : Application(WithoutDesktop()) {
-  if (!IsMouse()) error(15, nullptr);
+  if (!IsMouse()) error(errNoMouse, nullptr);
 
   VESA V;
   VESAInfo VI;
-  if (!V.Is()) error(14, nullptr);
+  if (!V.Is()) error(errNoVbe, nullptr);
   V.GetInfo(VI);
-  if (VI.Version < 0x102) error(16, nullptr);
-  if (VI.VideoMemory < 16) error(17, nullptr);  // 64 KB blocks: less than 1 MB
+  if (VI.Version < 0x102) error(errOldVbe, nullptr);
+  if (VI.VideoMemory < 16) error(errLittleVideoMemory, nullptr);  // 64 KB blocks: less than 1 MB
   // True colour first, then 65 536 and 32 768 colours.
   for (int mode : {0x112, 0x111, 0x110}) {
     if (V.IsMode(mode)) {
@@ -31,7 +31,7 @@ Application::Application() : Application(WithoutDesktop()) {
       break;
     }
   }
-  if (!VESAMode) error(7, nullptr);
+  if (!VESAMode) error(errNoHiColorMode, nullptr);
 
   GrInit();
   SetWaterColor(Color_Water);
@@ -42,9 +42,9 @@ Application::Application() : Application(WithoutDesktop()) {
     InFolder data(DataFolder);
     Wins = new TWindows;
   }
-  Keys.Add(65535, 27, 0);  // Esc ends the program
-  Keys.Add(65533, '/', 0);
-  Keys.Add(65532, '*', 0);
+  Keys.Add(cmQuit, 27, 0);  // Esc ends the program
+  Keys.Add(cmShowWindow, '/', 0);
+  Keys.Add(cmShowMemory, '*', 0);
 }
 
 Application::~Application() {
@@ -107,11 +107,11 @@ void Application::Run() {
     // The right button let go in the top left pixel ends the program.
     if (Event.What == evRightUp && Event.Info.P == PointXY(0, 0)) {
       Event.What = evCommand;
-      Event.Info.C = 65535;
+      Event.Info.C = cmQuit;
     } else {
       Wins->HandleEvent(Event);
     }
     if (Event.What == evCommand) ExecuteCommand(Event);
-    if (Event.What == evCommand && Event.Info.C == 65535) fExit = 1;
+    if (Event.What == evCommand && Event.Info.C == cmQuit) fExit = 1;
   }
 }

@@ -13,6 +13,12 @@
 
 class Scene;
 
+// The application's own commands, sent by its hot keys.
+enum : uint16_t {
+  cmShowWindow = 65533,  // '/': the top window's number and position on standard output
+  cmShowMemory = 65532,  // '*': the free memory at the top left of the screen
+};
+
 // Selects the constructor that sets the start values alone, without the checks of the
 // machine and without the desktop: for renderings without windows.
 struct WithoutDesktop {};

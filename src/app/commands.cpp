@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "app/application.h"
-#include "app/error.h"
 #include "app/parameters.h"
 #include "desktop/edit.h"
 #include "desktop/mouse.h"
 #include "objects/property.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
 
@@ -52,7 +52,7 @@ void Application::ExecuteCommand(TEvent& Event) {
       Wins->Draw();
       ShowMouse();
       break;
-    case 17: Event.Info.C = 65535; break;
+    case 17: Event.Info.C = cmQuit; break;
     case 18: OpenWindow(6, fw6); break;
     case 19: OpenWindow(7, fw7); break;
     case 101: OpenWindow(4, fw4); break;
@@ -79,11 +79,11 @@ void Application::ExecuteCommand(TEvent& Event) {
       break;
     case 60: CloseWindow(6, fw6); break;
     case 70: CloseWindow(7, fw7); break;
-    case 65533:
+    case cmShowWindow:
       printf("N = %d, X = %d, Y = %d\n", Wins->Last->Number, Wins->Last->R.P.X, Wins->Last->R.P.Y);
       fflush(stdout);
       break;
-    case 65532: NearHeapSize(); break;
+    case cmShowMemory: NearHeapSize(); break;
     default:
       // The parameters typed into edit lines; other numbers do nothing.
       if (const char* text = EnteredText(Event.Info.C)) SetParameter(*this, Event.Info.C, atof(text));
@@ -92,7 +92,7 @@ void Application::ExecuteCommand(TEvent& Event) {
 }
 
 void NearHeapSize() {
-  if (heapcheck() != HEAP_OK) error(1, "NearHeapSize");
+  if (heapcheck() != HEAP_OK) error(errHeapDamaged, "NearHeapSize");
   // Counted in the width of the machine's memory: 32 bits would wrap above 4 GB.
   unsigned long count = coreleft();
   heapinfo hi;

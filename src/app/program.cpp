@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/error.h"
 #include "desktop/mouse.h"
 #include "desktop/upcase.h"
 #include "desktop/windows.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
@@ -38,14 +38,14 @@ void ScanSwitch(int argc, char* argv[]) {
 void GrInit() {
   int gdriver = VGA, gmode = VGAHI;
   const int registered = registerbgidriver(&EGAVGA_driver);
-  if (registered < 0) error(2, grapherrormsg(registered));
+  if (registered < 0) error(errGraphics, grapherrormsg(registered));
   initgraph(&gdriver, &gmode, "");
   const int result = graphresult();
-  if (result != grOk) error(2, grapherrormsg(result));
+  if (result != grOk) error(errGraphics, grapherrormsg(result));
   getaspectratio(&XAsp, &YAsp);
 }
 
-void MemoryHandler() { error(4, nullptr); }
+void MemoryHandler() { error(errOutOfMemory, nullptr); }
 
 int CtrlBreakHandler() {
   HideMouse();

@@ -7,11 +7,11 @@
 
 #include "app/application.h"
 #include "app/counter.h"
-#include "app/error.h"
 #include "objects/property.h"
 #include "output/targa.h"
 #include "output/vesa.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"

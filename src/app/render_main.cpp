@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/error.h"
 #include "app/parameters.h"
 #include "app/renderoptions.h"
 #include "output/vesa.h"
+#include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/error.h"
 #include "desktop/upcase.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 
 int AllImages::Count = 0;
@@ -90,10 +90,10 @@ int AllImages::Read(char* Fn, TRect& R) {
     }
   }
   std::unique_ptr<FILE, int (*)(FILE*)> f(OpenPicture(Fn), std::fclose);
-  if (!f) error(3, Fn);
+  if (!f) error(errFileNotFound, Fn);
   std::fseek(f.get(), 0, SEEK_END);
   long size = std::max(std::ftell(f.get()), 0L);
-  if (size > MaxImageSize) error(12, Fn);
+  if (size > MaxImageSize) error(errImageTooLarge, Fn);
   std::rewind(f.get());
   char* image = new char[size];
   unsigned got = std::fread(image, 1, size, f.get());

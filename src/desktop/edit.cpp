@@ -181,7 +181,7 @@ void TEdit::HandleEvent(TEvent& Event) {
           break;
         case 45:  // Alt-X ends the program
           Event.What = evCommand;
-          Event.Info.C = 65535;
+          Event.Info.C = cmQuit;
           fExit = true;
           break;
       }

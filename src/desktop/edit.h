@@ -32,7 +32,7 @@ public:
   // one text height.
   void Draw(TRect R, char Active);
   // The editing run: reads keys until Enter, Esc or Alt-X (which makes the event command
-  // 65535).
+  // cmQuit).
   void HandleEvent(TEvent& Event);
 
 private:

@@ -28,6 +28,12 @@ enum : signed char {
   evCommand = 7,
 };
 
+// The commands that the desktop itself sends; the other numbers are the application's.
+enum : uint16_t {
+  cmQuit = 65535,  // end the program: Alt-X, and the application's Esc and exit button
+  cmTab = 65534,   // the Tab key, which no window answers
+};
+
 struct TEvent {
   signed char What = evNothing;
   struct {

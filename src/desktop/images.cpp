@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/error.h"
 #include "desktop/allimages.h"
 #include "desktop/words.h"
+#include "platform/error.h"
 
 Image::Image(char* Fn, TRect& R) : NImage(AllImages::Read(Fn, R)) {}
 

@@ -35,7 +35,7 @@ void TKeys::HandleEvent(TEvent& Event) {
         switch (Event.Info.K.ExtCode) {
           case 45:  // Alt-X ends the program
             Event.What = evCommand;
-            Event.Info.C = 65535;
+            Event.Info.C = cmQuit;
             break;
           case 72: y -= Step, moved = true; break;
           case 80: y += Step, moved = true; break;
@@ -46,7 +46,7 @@ void TKeys::HandleEvent(TEvent& Event) {
         break;
       case 9:
         Event.What = evCommand;
-        Event.Info.C = 65534;
+        Event.Info.C = cmTab;
         break;
       case 13:  // a left click where the mouse is
         Event.What = evLeftUp;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/error.h"
 #include "desktop/mouse.h"
 #include "desktop/words.h"
+#include "platform/error.h"
 
 TWindow::~TWindow() {
   while (WItem* item = P_First) {

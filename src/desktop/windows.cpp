@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/error.h"
+#include "desktop/keywords.h"
 #include "desktop/mouse.h"
 #include "desktop/upcase.h"
 #include "desktop/words.h"
+#include "platform/error.h"
 #include "platform/graphics.h"
 
 int Window_Move_Color = 2;
@@ -50,7 +51,7 @@ int WCNumber(char* Str) {
 }
 
 TWindows::TWindows() : F(std::fopen("wins.dat", "r")) {
-  if (!F) error(3, "wins.dat");
+  if (!F) error(errFileNotFound, "wins.dat");
   R = TRect(0, 0, getmaxx(), getmaxy());
   SetMouseWindow(R.P.X, R.P.Y, R.P.X + R.dX, R.P.Y + R.dY);
 }
@@ -76,7 +77,7 @@ void TWindows::Read(int N) {
   HideMouse();
   char str[MaxLine];
   while (!std::feof(F)) {
-    if (FReadStr(F, str, MaxLine)) error(8, "wins.dat");
+    if (FReadStr(F, str, MaxLine)) error(errLineTooLong, "wins.dat");
     if (!*str) continue;
     if (In('[', str)) {
       DelChar(DelChar(str, '['), ']');
@@ -117,7 +118,7 @@ void TWindows::Read(int N) {
           W->R.dY = Atoi(str);
           break;
         default:
-          error(9, keyword.c_str());
+          error(errUnknownKeyword, keyword.c_str(), WC);
       }
     }
   }
@@ -125,7 +126,7 @@ void TWindows::Read(int N) {
     W.reset();
     char number[12];
     std::snprintf(number, sizeof number, "%d", N);
-    error(10, number);
+    error(errWindowNotFound, number);
   }
   AddItem(W.release());
   if (std::feof(F)) NextW = 32767;

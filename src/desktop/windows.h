@@ -16,7 +16,8 @@ extern int fSpeed;
 // Reads one line into `str` without its line end (LF or CR LF). Returns 0, or 1 when
 // `max_len` characters came without a line end.
 signed char FReadStr(FILE* F, char* str, unsigned max_len);
-// The index of the keyword `Str` (made upper case in place) in WC; 9 when it is none.
+// The index of the keyword `Str` (made upper case in place) in WC (desktop/keywords.h); 9
+// when it is none.
 int WCNumber(char* Str);
 
 class TWindows {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/error.h"
 #include "desktop/mouse.h"
 #include "desktop/words.h"
+#include "platform/error.h"
 
 WItem::WItem(WItemType type, char* str, PointXY dP) : Type(type) {
   int x, y, dx = 0, dy = 0;

@@ -44,6 +44,21 @@ inline Vector Reciprocal(const Vector& D) { return Vector(1 / D.X, 1 / D.Y, 1 / 
 inline double Least(double a, double b) { return a < b ? a : b; }
 inline double Greatest(double a, double b) { return a > b ? a : b; }
 
+// Two numbers side by side, each operation done on both at once.
+using Pair = double __attribute__((vector_size(16)));
+
+// The ray parameters at which a half-line enters (t1 < t2) and leaves the slab lo .. hi of
+// one axis: o the origin's coordinate, r the reciprocal of the direction's. For pairs, two
+// slabs at once.
+template <class T> struct Slab {
+  T In, Out;
+  Slab(T lo, T hi, T o, T r) {
+    const T t1 = (lo - o) * r, t2 = (hi - o) * r;
+    In = t1 < t2 ? t1 : t2;
+    Out = t1 > t2 ? t1 : t2;
+  }
+};
+
 // Whether the half-line from P along the direction with the component reciprocals Inv passes
 // the box by: the ray parameters within the three slabs of the box and ahead of P have no
 // common value. The x and y slabs are computed side by side as one pair of numbers. An origin
@@ -51,16 +66,27 @@ inline double Greatest(double a, double b) { return a > b ? a : b; }
 // number; the ray then runs in the widened face, outside the object, and either outcome is
 // right.
 inline bool Misses(const Box& B, const Point& P, const Vector& Inv) {
-  using Pair = double __attribute__((vector_size(16)));
   Pair lo, hi, p, inv;
   std::memcpy(&lo, &B.Lo.X, sizeof lo);
   std::memcpy(&hi, &B.Hi.X, sizeof hi);
   std::memcpy(&p, &P.X, sizeof p);
   std::memcpy(&inv, &Inv.X, sizeof inv);
-  const Pair t1 = (lo - p) * inv, t2 = (hi - p) * inv;
-  const Pair tin = t1 < t2 ? t1 : t2, tout = t1 > t2 ? t1 : t2;
-  const double z1 = (B.Lo.Z - P.Z) * Inv.Z, z2 = (B.Hi.Z - P.Z) * Inv.Z;
-  const double tnear = Greatest(Greatest(tin[0], tin[1]), Greatest(Least(z1, z2), 0.0));
-  const double tfar = Least(Least(tout[0], tout[1]), Greatest(z1, z2));
+  const Slab<Pair> xy(lo, hi, p, inv);
+  const Slab<double> z(B.Lo.Z, B.Hi.Z, P.Z, Inv.Z);
+  const double tnear = Greatest(Greatest(xy.In[0], xy.In[1]), Greatest(z.In, 0.0));
+  const double tfar = Least(Least(xy.Out[0], xy.Out[1]), z.Out);
+  return tnear > tfar;
+}
+
+// The same test for two boxes at once, their bounds side by side by axis, the origin's and
+// the reciprocals' components each repeated in a pair: all ones in the place of a box that
+// the half-line passes by, zero in the place of one it meets.
+inline auto Misses(const Pair Lo[3], const Pair Hi[3], const Pair P[3], const Pair Inv[3]) {
+  Pair tnear = {0, 0}, tfar = {HUGE_VAL, HUGE_VAL};
+  for (int a = 0; a < 3; ++a) {
+    const Slab<Pair> s(Lo[a], Hi[a], P[a], Inv[a]);
+    tnear = s.In > tnear ? s.In : tnear;
+    tfar = s.Out < tfar ? s.Out : tfar;
+  }
   return tnear > tfar;
 }

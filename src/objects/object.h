@@ -8,6 +8,10 @@
 #include "math/vector.h"
 #include "objects/property.h"
 
+// The least ray parameter at which a surface counts as hit: a ray leaving a surface must not
+// find it again at distance zero.
+constexpr double HitTolerance = 0.001;
+
 class Object {
 public:
   Color I;              // own colour: scales the ambient and the diffuse terms
@@ -19,10 +23,9 @@ public:
 
   virtual ~Object() = default;
 
-  // Whether the ray meets the surface at a ray parameter beyond 0.001 (so that a ray leaving
-  // the surface does not find it again at distance zero). On a hit, d is the parameter (the
-  // distance, the direction being a unit vector) and P the hit point; a miss may leave the
-  // values of a rejected candidate in them.
+  // Whether the ray meets the surface at a ray parameter beyond HitTolerance. On a hit, d is
+  // the parameter (the distance, the direction being a unit vector) and P the hit point; a
+  // miss may leave the values of a rejected candidate in them.
   virtual signed char Intersect(const Ray& ray, double& d, Point& P) const = 0;
   // The unit normal at a point of the surface, in either orientation.
   virtual Vector Normal(const Point& P) const = 0;

@@ -32,5 +32,5 @@ signed char Plane::Intersect(const Ray& ray, double& d, Point& P) const {
   if (-0.01 < vd && vd < 0.01) return 0;
   d = -((n & Vector(ray.P)) + p) / vd;
   P = ray.P + ray.Dir * d;
-  return d > 0.001;
+  return d > HitTolerance;
 }

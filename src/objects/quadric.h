@@ -7,6 +7,7 @@
 #include "math/box.h"
 #include "math/numeric.h"
 #include "math/ray.h"
+#include "objects/object.h"
 
 // The ray in the frame whose origin is lifted to the height Y0: the origin lowered by Y0 and
 // the direction normalized once more, as Ray(point, direction) makes it. Every surface of
@@ -24,7 +25,7 @@ inline Ray Lifted(const Ray& r, double Y0) {
   return ray;
 }
 
-// The first root of A*t^2 + B*t + C = 0 along `ray` that lies beyond 0.001 and whose point,
+// The first root of A*t^2 + B*t + C = 0 along `ray` that lies beyond HitTolerance and whose point,
 // lifted by Y0, lies strictly between the heights H1 and H2. P receives the point of every
 // root tried; t only the accepted one.
 inline signed char BandHit(const Ray& ray, double A, double B, double C, double Y0, double H1,
@@ -34,7 +35,7 @@ inline signed char BandHit(const Ray& ray, double A, double B, double C, double 
   for (int k = 0; k < i; ++k) {
     P = ray.P + roots[k] * ray.Dir;
     P.Y = P.Y + Y0;
-    if (roots[k] > 0.001 && H1 < P.Y && P.Y < H2) {
+    if (roots[k] > HitTolerance && H1 < P.Y && P.Y < H2) {
       t = roots[k];
       return 1;
     }

@@ -20,7 +20,7 @@ signed char Sphere::Intersect(const Ray& ray, double& t, Point& P) const {
   // The nearer root first; from inside the sphere only the farther one lies ahead.
   for (int k = 0; k < i; ++k) {
     P = O + roots[k] * D;
-    if (roots[k] > 0.001) {
+    if (roots[k] > HitTolerance) {
       t = roots[k];
       return 1;
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/error.h"
+#include "platform/error.h"
 
 namespace {
 // The 18-byte file header; multi-byte fields are stored little-endian.
@@ -40,7 +40,7 @@ struct TGA_Header {
 
 Targa::Targa(const char* FN, int width, int height, const char* comment) {
   F = fopen(FN, "wb");
-  if (!F) error(18, FN);
+  if (!F) error(errCannotCreate, FN);
   const size_t length = strlen(comment);
   TGA_Header Hdr;
   Hdr.TextSize = uint8_t(length ? length + 1 : 0);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/error.h"
+#include "platform/error.h"
 
 Scene::~Scene() { _Check("Scene::~Scene"); }
 
@@ -42,7 +42,7 @@ Scene& Scene::operator<<(Camera cam) {
 
 Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
   Object* Obj = nullptr;
-  d = 1.797693e+308;
+  d = NoHit;
   Point p;
   double s = 0;
   const Vector inv = Reciprocal(ray.Dir);
@@ -62,23 +62,17 @@ Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
       if (!Misses(T->Extent, ray.P, inv)) Try(T);
     return Obj;
   }
-  // The boxes two at a time, as in Misses: a bit for each box that the ray meets.
-  using Pair = double __attribute__((vector_size(16)));
-  const double o[3] = {ray.P.X, ray.P.Y, ray.P.Z}, r[3] = {inv.X, inv.Y, inv.Z};
+  // The boxes two at a time: a bit for each box that the ray meets.
+  const Pair o[3] = {{ray.P.X, ray.P.X}, {ray.P.Y, ray.P.Y}, {ray.P.Z, ray.P.Z}};
+  const Pair r[3] = {{inv.X, inv.X}, {inv.Y, inv.Y}, {inv.Z, inv.Z}};
   uint32_t met = 0;
   for (int k = 0; k < Near.Count; k += 2) {
-    Pair tnear = {0, 0}, tfar = {HUGE_VAL, HUGE_VAL};
+    Pair lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
-      Pair lo, hi;
-      std::memcpy(&lo, &Near.Lo[a][k], sizeof lo);
-      std::memcpy(&hi, &Near.Hi[a][k], sizeof hi);
-      const Pair pa = {o[a], o[a]}, ia = {r[a], r[a]};
-      const Pair t1 = (lo - pa) * ia, t2 = (hi - pa) * ia;
-      const Pair tin = t1 < t2 ? t1 : t2, tout = t1 > t2 ? t1 : t2;
-      tnear = tin > tnear ? tin : tnear;
-      tfar = tout < tfar ? tout : tfar;
+      std::memcpy(&lo[a], &Near.Lo[a][k], sizeof lo[a]);
+      std::memcpy(&hi[a], &Near.Hi[a][k], sizeof hi[a]);
     }
-    const auto passed = tnear > tfar;  // all ones where the ray passes the box by
+    const auto passed = Misses(lo, hi, o, r);
     met |= uint32_t((~passed[0] & 1) | (~passed[1] & 2)) << k;
   }
   // A last odd place holds no box.

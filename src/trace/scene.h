@@ -12,6 +12,9 @@
 class VESA;
 class Targa;
 
+// The distance of a search that hits nothing: beyond every hit.
+constexpr double NoHit = 1.797693e+308;
+
 class Scene {
 public:
   Camera Cam;
@@ -42,7 +45,7 @@ public:
   Scene& operator<<(Camera cam);
 
   // The nearest object hit by the ray, or null. On a hit, d is its distance and P the hit
-  // point; on a miss d is 1.797693e+308 and P is left alone. Of two hits at the same distance
+  // point; on a miss d is NoHit and P is left alone. Of two hits at the same distance
   // the object nearer the head of the list wins.
   Object* Intersect(const Ray& ray, double& d, Point& P) const;
   // The colour that leaves the expanded record SI back along its ray.

@@ -1,6 +1,6 @@
 #include "trace/stack.h"
 
-#include "app/error.h"
+#include "platform/error.h"
 
 Stack::~Stack() {
   while (Count != 0) Get();
@@ -13,13 +13,13 @@ void Stack::Put(const StackItem& SI) {
     Count++;
     Top = New;
   } else {
-    error(6, nullptr);
+    error(errStackOverflow, nullptr);
   }
   _Check("Stack::Put");
 }
 
 StackItem Stack::Get() {
-  if (Count == 0) error(5, nullptr);
+  if (Count == 0) error(errStackEmpty, nullptr);
   StackItem I = *Top;
   delete Top;
   Top = I.Link;

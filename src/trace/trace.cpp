@@ -106,7 +106,7 @@ Color Scene::GetI(const StackItem& SI) const {
     Point P;
     // The light arrives when the path runs out of surfaces or of distance; the remaining
     // distance is tested before the search, which gives the same result with one search less.
-    while (dt > 0.001) {
+    while (dt > HitTolerance) {
       const Object* Obj = Intersect(path, d, P);
       if (Obj == nullptr) break;
       path.P = P;

@@ -202,7 +202,7 @@ TEST_F(ScenesTest, TheSearchFindsWhatTryingEveryObjectFinds) {
                             : Point(inner(gen) / 2, height(gen), inner(gen) / 2);
       const Point T(inner(gen), height(gen), inner(gen));
       const Ray R(O, Vector(O, T));
-      double d = 0, dAll = 1.797693e+308, s = 0;
+      double d = 0, dAll = NoHit, s = 0;
       Point P(-1, -1, -1), PAll(-1, -1, -1), p;
       const Object* found = S.Intersect(R, d, P);
       const Object* all = nullptr;

@@ -77,7 +77,7 @@ TEST(Scene, EmptySceneMissesAndLeavesThePointAlone) {
   double d = 0;
   Point P(1, 2, 3);
   EXPECT_EQ(S.Intersect(Ray(Point(0, 0, 0), Vector(0, 0, 1)), d, P), nullptr);
-  EXPECT_EQ(d, 1.797693e+308);
+  EXPECT_EQ(d, NoHit);
   EXPECT_EQ(Vector(P) == Vector(1, 2, 3), 1);
 }
 

@@ -1,5 +1,5 @@
 // Fatal errors: the numbered message on the text screen and, in UTF-8, on standard output.
-#include "app/error.h"
+#include "platform/error.h"
 
 #include <unistd.h>
 
@@ -16,12 +16,10 @@
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
 
-const char* const WC[9] = {";", "TEXT", "ICON", "EDIT", "LINE", "X", "Y", "DX", "DY"};
-
 namespace {
 
-// The messages of the numbered errors; \1 marks where the caller's text goes.
-constexpr const char* Source[19] = {
+// The messages of the numbered errors, by number; \1 marks where the caller's text goes.
+constexpr const char* Source[errLast + 1] = {
     "",
     "\1: Обнаружены ошибочные блоки памяти",
     "Ошибка графики: \1",
@@ -60,12 +58,12 @@ static_assert(Fits());
 // The texts in code page 866, and the UTF-8 of every code page byte. They are made before
 // main, so that an error, which may come from a failing allocation, allocates nothing.
 struct Texts {
-  char Message[19][TextSize];
+  char Message[errLast + 1][TextSize];
   char Heading[TextSize], Stopped[TextSize], Unknown[TextSize];
   char Utf8[256][4];
 
   Texts() {
-    for (int i = 0; i < 19; ++i) Convert(Message[i], Source[i]);
+    for (int i = 0; i <= errLast; ++i) Convert(Message[i], Source[i]);
     Convert(Heading, HeadingSource);
     Convert(Stopped, StoppedSource);
     Convert(Unknown, UnknownSource);
@@ -173,24 +171,24 @@ void WaitForKey(int status) {
 
 }  // namespace
 
-void error(int flag, const char* str) {
+void error(int flag, const char* str) { error(flag, str, {}); }
+
+void error(int flag, const char* str, std::span<const char* const> list) {
   bool nested;
   Screen s = Open(nested);
   s.Put(texts.Heading);
   s.PutNumber(flag);
   s.Put(" !\n\n");
-  if (flag >= 1 && flag <= 18) {
+  if (flag >= errFirst && flag <= errLast) {
     for (const char* p = texts.Message[flag]; *p; ++p) {
       if (*p != '\1')
         s.Put(*p);
       else if (str)
         s.Put(str);
     }
-    if (flag == 9) {
-      for (const char* word : WC) {
-        s.Put("\n  ");
-        s.Put(word);
-      }
+    for (const char* word : list) {
+      s.Put("\n  ");
+      s.Put(word);
     }
   } else {
     s.Put(str ? str : texts.Unknown);
@@ -206,5 +204,5 @@ void error(const char* str) {
 }
 
 void _Check(const char* Str) {
-  if (heapcheck() == HEAP_CORRUPT) error(1, Str);
+  if (heapcheck() == HEAP_CORRUPT) error(errHeapDamaged, Str);
 }

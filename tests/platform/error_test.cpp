@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/error.h"
 #include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
@@ -67,6 +67,7 @@ struct Screen {
   const char* Text;  // in code page 866
   int Status;
   std::vector<std::string> Lines;
+  std::vector<const char*> List = {};  // the caller's words below the message
 };
 
 class ErrorScreen : public testing::TestWithParam<Screen> {};
@@ -76,7 +77,7 @@ TEST_P(ErrorScreen, ShowsTheMessageAndExitsWithItsNumber) {
   EXPECT_EXIT(
       {
         Prepare();
-        error(s.Flag, s.Text);
+        error(s.Flag, s.Text, s.List);
       },
       testing::ExitedWithCode(s.Status), testing::Eq(Expected(s.Lines)));
 }
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                {"Ошибка #3 !", "", "Файл 'wins.dat' не найден", "", Stopped}},
         Screen{"UnknownKeyword", 9, "FOO", 9,
                {"Ошибка #9 !", "", "Неизвестная команда 'FOO' в файле 'wins.dat'",
-                "Список допустимых команд:", "  ;", "  TEXT", "  ICON", "  EDIT", "  LINE", "  X",
-                "  Y", "  DX", "  DY", "", Stopped}},
+                "Список допустимых команд:", "  ;", "  TEXT", "  DY", "", Stopped},
+               {";", "TEXT", "DY"}},
         Screen{"DamagedHeap", 1, "Stack::Put", 1,
                {"Ошибка #1 !", "", "Stack::Put: Обнаружены ошибочные блоки памяти", "", Stopped}},
         Screen{"LongLine", 8, "wins.dat", 8,
