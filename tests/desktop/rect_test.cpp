@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, OutTextCentre,
                                          Centred{TRect(0, 0, 100, 21), 50, 10},
                                          Centred{TRect(20, 10, 41, 13), 40, 16}),
                          [](const testing::TestParamInfo<Centred>& i) {
-                           return "At" + std::to_string(i.param.CX) + "_" + std::to_string(i.param.CY);
+                           const Centred& c = i.param;
+                           return "At" + std::to_string(c.CX) + "_" + std::to_string(c.CY);
                          });
 
 TEST_F(Drawing, PointDrawsOnePixelAndWritesText) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "output/vesa.h"
 #include "platform/videocard.h"
@@ -88,7 +89,8 @@ TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
   ASSERT_EQ(V.SetMode(0x112), 0);
   const std::vector<uint8_t> before(Card().Memory.begin(), Card().Memory.end());
   // Left of and above the screen, right of its last column, below its last row.
-  for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}})
+  const std::pair<int, int> off[] = {{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}};
+  for (const auto& [x, y] : off)
     V.PutPixel(x, y, Color(1, 1, 1));
   EXPECT_TRUE(std::equal(before.begin(), before.end(), Card().Memory.begin()));
   V.PutPixel(639, 479, Color(1, 1, 1));

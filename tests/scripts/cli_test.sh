@@ -59,8 +59,9 @@ mkdir plain one two
 (cd one && "$render" --vessel 1 --scale 1 >/dev/null 2>&1 </dev/null) || fail "--scale 1 failed"
 (cd two && "$render" --vessel 1 --scale=2 --quiet >out 2>err </dev/null) || fail "--scale 2 failed"
 cmp -s plain/PICT/pict0000.tga one/PICT/pict0000.tga || fail "--scale 1 changed the picture"
-[ "$(size plain/PICT/pict0000.tga)" = "200 480" ] || fail "plain picture: $(size plain/PICT/pict0000.tga)"
-[ "$(size two/PICT/pict0000.tga)" = "400 960" ] || fail "--scale 2: $(size two/PICT/pict0000.tga)"
+plain=$(size plain/PICT/pict0000.tga) two=$(size two/PICT/pict0000.tga)
+[ "$plain" = "200 480" ] || fail "plain picture: $plain"
+[ "$two" = "400 960" ] || fail "--scale 2: $two"
 [ "$(stat -c %s two/PICT/pict0000.tga)" -eq $((18 + 4 + 400 * 960 * 3)) ] ||
   fail "--scale 2: the file is not whole"
 # --quiet: nothing on either stream, and yet the files.
