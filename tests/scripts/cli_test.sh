@@ -5,15 +5,8 @@
 # Usage: cli_test.sh VERSION BOKAL BOKAL-RENDER BOKAL-PNG2IMG BOKAL-ICONS
 set -uo pipefail
 version=$1 bokal=$2 render=$3 png2img=$4 icons=$5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/checks.sh"
 cd "$work"
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # No display of any kind: the two answers must come before the window is asked for.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11)
@@ -69,5 +62,4 @@ plain=$(size plain/PICT/pict0000.tga) two=$(size two/PICT/pict0000.tga)
 [ ! -s two/err ] || fail "--quiet wrote on standard error: $(cat two/err)"
 [ -s two/PICT/pict0000.dat ] || fail "--quiet wrote no report"
 
-[ $failures -eq 0 ] && echo "command lines: all cases pass"
-exit $((failures > 0))
+finish "command lines"

@@ -5,14 +5,7 @@
 # Usage: deps_test.sh SOURCE-FOLDER
 set -uo pipefail
 deps="$1/scripts/deps.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL ($1): $2"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 # A folder of programs: the tools that deps.sh needs and the stand-ins; with sudo or not.
 make_bin() {
@@ -70,5 +63,4 @@ if grep -Eq 'console-setup|keyboard-configuration' "$work"/*.log; then
   fail console "a console package is installed: $(cat "$work"/*.log)"
 fi
 
-[ $failures -eq 0 ] && echo "deps.sh: all cases pass"
-exit $((failures > 0))
+finish deps.sh

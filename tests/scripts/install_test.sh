@@ -6,14 +6,7 @@
 # Usage: install_test.sh BUILD-FOLDER
 set -uo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
@@ -44,5 +37,4 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/bokal.desktop" || fail "menu entry invalid"
 fi
 
-[ $failures -eq 0 ] && echo "install: all cases pass"
-exit $((failures > 0))
+finish install
