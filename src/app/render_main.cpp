@@ -19,29 +19,30 @@
 
 namespace {
 
-constexpr int Rows = 480;  // rows of every picture
+constexpr int Rows = 480;  // rows of a picture at scale 1
 
 // The headless machine, drawing a bar of the rows done on standard error when asked to: the
 // frame loop tests the keyboard, and so pumps the host, once after every row.
 class ProgressHost : public HeadlessHost {
 public:
-  explicit ProgressHost(bool bar) : Bar(bar) {}
+  ProgressHost(bool bar, int rows) : Bar(bar), Total(rows) {}
 
   void Pump(bool idle) override {
-    if (Bar) DrawBar();
+    if (Bar && Done < Total) DrawBar();
     HeadlessHost::Pump(idle);
   }
 
 private:
   void DrawBar() {
     ++Done;
-    const int width = 50, filled = Done * width / Rows;
+    const int width = 50, filled = Done * width / Total;
     fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(),
-            std::string(width - filled, ' ').c_str(), Done, Rows);
-    if (Done == Rows) fputs("\r\033[K", stderr);
+            std::string(width - filled, ' ').c_str(), Done, Total);
+    if (Done == Total) fputs("\r\033[K", stderr);
   }
 
   bool Bar;
+  int Total;  // rows of the picture
   int Done = 0;
 };
 
@@ -85,7 +86,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  ProgressHost host(!options.Quiet && isatty(STDERR_FILENO));
+  ProgressHost host(!options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
 
   Application App{WithoutDesktop()};
   if (options.Mode) {

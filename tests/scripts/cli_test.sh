@@ -62,4 +62,12 @@ plain=$(size plain/PICT/pict0000.tga) two=$(size two/PICT/pict0000.tga)
 [ ! -s two/err ] || fail "--quiet wrote on standard error: $(cat two/err)"
 [ -s two/PICT/pict0000.dat ] || fail "--quiet wrote no report"
 
+# At a terminal the progress bar counts every row of a larger picture to its end.
+mkdir bar
+(cd bar && timeout 120 script -qec "'$render' --scale 2" /dev/null </dev/null >out 2>&1)
+status=$?
+[ $status -eq 0 ] || fail "--scale 2 with the progress bar: status $status"
+grep -q '960/960' bar/out || fail "--scale 2: the progress bar did not reach 960/960"
+! grep -q '961/960' bar/out || fail "--scale 2: the bar ran past its end"
+
 finish "command lines"
