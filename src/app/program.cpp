@@ -12,8 +12,6 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
-int XAsp = 0, YAsp = 0;
-
 int Program(int argc, char* argv[]) {
   std::set_new_handler(MemoryHandler);
   Application* App = new Application;
@@ -42,7 +40,6 @@ void GrInit() {
   initgraph(&gdriver, &gmode, "");
   const int result = graphresult();
   if (result != grOk) error(errGraphics, grapherrormsg(result));
-  getaspectratio(&XAsp, &YAsp);
 }
 
 void MemoryHandler() { error(errOutOfMemory, nullptr); }

@@ -1,9 +1,6 @@
 #pragma once
 // The program's frame: its entry, the graphics start-up and the two emergency hooks.
 
-// The screen's aspect ratio, as the graphics library gives it.
-extern int XAsp, YAsp;
-
 // What the program does from its start to its end: installs the allocation-failure hook,
 // starts the one Application, installs the break-key hook, reads the switch from the
 // command line, runs the event loop and deletes the application. Returns the exit status.

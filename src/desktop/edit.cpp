@@ -91,14 +91,14 @@ int TEdit::ShowFrom(int h, int y, int CurI, int& CurX) {
   return i;
 }
 
-void TEdit::Draw(TRect R, char Active) {
+void TEdit::Draw(TRect Field, char Active) {
   settextstyle(Font, Direction, CharSize);
   settextjustify(LEFT_TEXT, TOP_TEXT);
   int h = TextHeight();
-  if (d == 32767) d = MeasureInk(R, h);
-  R.Bar(63);
-  R.Button(Active);
-  this->R = R;
+  if (d == 32767) d = MeasureInk(Field, h);
+  Field.Bar(63);
+  Field.Button(Active);
+  R = Field;
   if (!*Text) return;
   setcolor(0);
   int CurX;

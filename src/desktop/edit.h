@@ -30,7 +30,7 @@ public:
   void Init();
   // A sunken white field with as many whole characters from Beg as fit between margins of
   // one text height.
-  void Draw(TRect R, char Active);
+  void Draw(TRect Field, char Active);
   // The editing run: reads keys until Enter, Esc or Alt-X (which makes the event command
   // cmQuit).
   void HandleEvent(TEvent& Event);

@@ -1,5 +1,3 @@
 #pragma once
-// The BIOS keyboard flags: 1 or 0.
-signed char Alt();         // an Alt key is down
-signed char Shift();       // the right or the left Shift key is down
-signed char ScrollLock();  // Scroll Lock is switched on
+// The BIOS keyboard flag that the desktop reads: 1 or 0.
+signed char Shift();  // the right or the left Shift key is down

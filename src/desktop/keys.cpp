@@ -57,12 +57,6 @@ void TKeys::HandleEvent(TEvent& Event) {
       case '-':
         if (Step > 1) Step -= 1;
         break;
-      case '*':
-        if (Step < 100) Step *= 2;
-        break;
-      case '/':
-        if (Step > 1) Step /= 2;
-        break;
       default:
         break;
     }

@@ -1,6 +1,6 @@
 #include "objects/circle.h"
 
-Circle::Circle(Plane Pl, Point p, double r) : Plane(Pl), P(p), R(r) {}
+Circle::Circle(Plane Pl, Point c, double r) : Plane(Pl), P(c), R(r) {}
 
 Circle::Circle(Point P1, Point P2, Point P3) : Plane(P1, P2, P3) {
   // The centre lies on the bisector planes n1.X = d1 of P1P2 and n2.X = d2 of P2P3 and on the
@@ -16,7 +16,7 @@ Circle::Circle(Point P1, Point P2, Point P3) : Plane(P1, P2, P3) {
   R = (P, P1);
 }
 
-Circle::Circle(Point p, Vector v, double r) : Plane(p, v), P(p), R(r) {}
+Circle::Circle(Point c, Vector v, double r) : Plane(c, v), P(c), R(r) {}
 
 Box Circle::Bounds() const { return DiscBounds(*this, P, R); }
 

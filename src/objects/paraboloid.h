@@ -1,22 +1,23 @@
 #pragma once
 // The paraboloid x^2 + z^2 = K * (y - Y0) about the y axis, kept between two heights.
-#include "objects/object.h"
+#include "math/numeric.h"
+#include "objects/revolution.h"
 
-class Paraboloid final : public virtual Object {
+class Paraboloid final : public Revolution<Paraboloid> {
 public:
-  double H1 = 0;  // lower height bound
-  double H2 = 0;  // upper height bound
-  double Y0 = 0;  // height of the vertex
-  double K = 0;   // shape constant
-
   // The paraboloid of radius r1 at height h1 and r2 at height h2; r1 = 0 puts the vertex at
   // h1. The pairs may come in either order of height.
   Paraboloid(double h1, double r1, double h2, double r2);
   // Vertex at the origin, K = k.
-  Paraboloid(double k, double h1, double h2);
+  Paraboloid(double k, double h1, double h2) : Revolution(k, h1, h2) {}
 
-  signed char Intersect(const Ray& r, double& t, Point& P) const override;
-  // Horizontal, away from the axis.
-  Vector Normal(const Point& P) const override;
-  Box Bounds() const override;
+  double SquaredRadius(double y) const { return K * y; }
+  // In the frame whose origin is the vertex.
+  void Coefficients(const Ray& ray, double& A, double& B, double& C) const {
+    const Point& Pr = ray.P;
+    const Vector& D = ray.Dir;
+    A = sqr(D.X) + sqr(D.Z);
+    B = 2 * (Pr.X * D.X + Pr.Z * D.Z) - K * D.Y;
+    C = sqr(Pr.X) + sqr(Pr.Z) - K * Pr.Y;
+  }
 };

@@ -25,8 +25,8 @@ inline Ray Lifted(const Ray& r, double Y0) {
   return ray;
 }
 
-// The first root of A*t^2 + B*t + C = 0 along `ray` that lies beyond HitTolerance and whose point,
-// lifted by Y0, lies strictly between the heights H1 and H2. P receives the point of every
+// The first root of A*t^2 + B*t + C = 0 along `ray` that lies beyond HitTolerance and whose
+// point, lifted by Y0, lies strictly between the heights H1 and H2. P receives the point of every
 // root tried; t only the accepted one.
 inline signed char BandHit(const Ray& ray, double A, double B, double C, double Y0, double H1,
                            double H2, double& t, Point& P) {

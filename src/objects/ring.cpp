@@ -1,10 +1,10 @@
 #include "objects/ring.h"
 
-Ring::Ring(Plane Pl, Point p, double r1, double r2) : Plane(Pl), P(p), R1(r1), R2(r2) {
+Ring::Ring(Plane Pl, Point c, double r1, double r2) : Plane(Pl), P(c), R1(r1), R2(r2) {
   if (R1 > R2) swap(R1, R2);
 }
 
-Ring::Ring(Point p, Vector v, double r1, double r2) : Plane(p, v), P(p), R1(r1), R2(r2) {
+Ring::Ring(Point c, Vector v, double r1, double r2) : Plane(c, v), P(c), R1(r1), R2(r2) {
   if (R1 > R2) swap(R1, R2);
 }
 

@@ -9,8 +9,8 @@ public:
   double R2 = 0;  // outer radius
 
   // The radii may come in either order.
-  Ring(Plane Pl, Point p, double r1, double r2);
-  Ring(Point p, Vector v, double r1, double r2);
+  Ring(Plane Pl, Point c, double r1, double r2);
+  Ring(Point c, Vector v, double r1, double r2);
 
   signed char Intersect(const Ray& ray, double& d, Point& P1) const override;
   Vector Normal(const Point&) const override { return n; }

@@ -12,11 +12,10 @@
 #include "platform/graphics.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "support/fatal.h"
+#include "support/vga.h"
 
 namespace {
-
-// The 16-colour screen as a plain vector, to compare and keep.
-std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
 
 class CommandsTest : public DesktopTest {
 protected:
@@ -175,24 +174,21 @@ TEST_F(CommandsTest, FreeMemoryIsDrawnInTheCorner) {
 
 TEST_F(CommandsTest, FreeMemoryOnADamagedHeapIsError1) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         Application A;
         char* volatile block = new char[8];
         volatile int past = 8;
         block[past] = 0;
         Send(A, 65532);
       },
-      testing::ExitedWithCode(1),
-      testing::Eq("Ошибка #1 !\n\nNearHeapSize: Обнаружены ошибочные блоки памяти\n\nПрограмма остановлена ...\n"));
+      1, testing::Eq("Ошибка #1 !\n\nNearHeapSize: Обнаружены ошибочные блоки памяти\n\nПрограмма остановлена ...\n"));
 }
 
 TEST_F(CommandsTest, MemoryRunningOutIsError4) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         const PointXY glass = Item(1, 12);
         Desk.MoveMouse(glass.X, glass.Y);
         // Once the desktop stands, Enter asks for window 2 with no memory left for it.
@@ -202,7 +198,7 @@ TEST_F(CommandsTest, MemoryRunningOutIsError4) {
         };
         RunProgram();
       },
-      testing::ExitedWithCode(4), testing::Eq("Ошибка #4 !\n\nНет памяти (Out of memory)\n\nПрограмма остановлена ...\n"));
+      4, testing::Eq("Ошибка #4 !\n\nНет памяти (Out of memory)\n\nПрограмма остановлена ...\n"));
 }
 
 }  // namespace

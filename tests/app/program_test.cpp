@@ -12,6 +12,7 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -281,9 +282,8 @@ void ShowStateAtExit() {
 TEST_F(ProgramTest, BreakKeyReleasesTheScreenAndEndsWithStatus0) {
   for (bool rendering : {false, true}) {
     SCOPED_TRACE(rendering ? "rendering" : "desktop");
-    EXPECT_EXIT(
+    EXPECT_FATAL(
         {
-          dup2(2, 1);
           static BreakingHost host(rendering);
           host.AtEnd = [] { BreakKey(); };
           if (rendering) {
@@ -294,7 +294,7 @@ TEST_F(ProgramTest, BreakKeyReleasesTheScreenAndEndsWithStatus0) {
           std::atexit(ShowStateAtExit);
           RunProgram();
         },
-        testing::ExitedWithCode(0), testing::Eq("mode 3, pointer hidden, heap correct\n"));
+        0, testing::Eq("mode 3, pointer hidden, heap correct\n"));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "objects/circle.h"
 #include "platform/keyboard.h"
+#include "support/fatal.h"
 #include "trace/scene.h"
 
 namespace {
@@ -212,13 +213,12 @@ TEST_F(RenderTest, ScaledRenderingLeavesTheScenesCamera) {
 TEST_F(RenderTest, FolderRemovedDuringTheRenderingIsError18) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         FolderRemover remover;
         RenderDisc(A);
       },
-      testing::ExitedWithCode(18), "Не могу создать файл 'PICT/pict0000.tga'");
+      18, "Не могу создать файл 'PICT/pict0000.tga'");
   EXPECT_FALSE(std::filesystem::exists(CounterFile));
 }
 
@@ -239,12 +239,11 @@ TEST_P(RenderFailure, IsError18AndTheCounterStays) {
     std::filesystem::create_symlink("/dev/full", u.What);
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         RenderDisc(A);
       },
-      testing::ExitedWithCode(18), std::string("Не могу создать файл '") + u.Error + "'");
+      18, std::string("Не могу создать файл '") + u.Error + "'");
   if (std::string(u.What) != CounterFile) {
     EXPECT_FALSE(std::filesystem::exists(CounterFile));
   }

@@ -13,6 +13,7 @@
 #include "objects/rectangle.h"
 #include "objects/ring.h"
 #include "platform/heap.h"
+#include "support/print_math.h"
 #include "trace/scene.h"
 
 namespace {
@@ -50,7 +51,7 @@ void ExpectParts(const Vessel& v, const std::vector<Part>& parts) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const Object* o = v.Objects[i];
     EXPECT_EQ(KindOf(o), parts[i].What) << "object " << i + 1;
-    EXPECT_TRUE(o->I == (parts[i].Liquid ? Color_Water : Color_Glass)) << "object " << i + 1;
+    EXPECT_EQ(o->I, parts[i].Liquid ? Color_Water : Color_Glass) << "object " << i + 1;
     EXPECT_EQ(o->SP.Kt, parts[i].Liquid ? Surf_Water.Kt : Surf_Glass.Kt) << "object " << i + 1;
     EXPECT_EQ(o->M, parts[i].M) << "object " << i + 1;
     EXPECT_EQ(o->M12, parts[i].M12) << "object " << i + 1;
@@ -70,9 +71,9 @@ TEST_F(ScenesTest, TumblerWithTheStartValues) {
   EXPECT_NEAR(ConeRadius(v.Objects[1], 10), 36.3333, 1e-4);
   EXPECT_NEAR(ConeRadius(v.Objects[2], 150), 55, 1e-9);
   // The glass starts blue with Kd 0.2, the liquid green with Kd 0 and Kt 1.
-  EXPECT_TRUE(v.Objects[0]->I == Color(0, 0, 0.3));
+  EXPECT_EQ(v.Objects[0]->I, Color(0, 0, 0.3));
   EXPECT_EQ(v.Objects[0]->SP.Kd, 0.2);
-  EXPECT_TRUE(v.Objects[1]->I == Color(0, 1, 0));
+  EXPECT_EQ(v.Objects[1]->I, Color(0, 1, 0));
   EXPECT_EQ(v.Objects[1]->SP.Kd, 0);
   EXPECT_EQ(v.h, 150);
   EXPECT_EQ(v.d, 150);

@@ -9,6 +9,7 @@
 #include "desktop.h"
 #include "desktop/windows.h"
 #include "platform/videocard.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -25,15 +26,14 @@ class StartUpTest : public DesktopTest, public testing::WithParamInterface<Failu
 
 TEST_P(StartUpTest, StopsWithItsError) {
   const Failure& f = GetParam();
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         VideoCard card;
         f.Machine(Desk, card);
         InstallCard(card);
         RunProgram();
       },
-      testing::ExitedWithCode(f.Status),
+      f.Status,
       testing::Eq("Ошибка #" + std::to_string(f.Status) + " !\n\n" + f.Message + "\n\n" + Stopped + "\n"));
 }
 

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                evLeftUp, 0},
         Clicks{"OutsideEveryWindow", {{evMouseMove, Nowhere}, {evLeftUp, Nowhere}}, evLeftUp, 0},
         Clicks{"LeavingTheWindow", {{evMouseMove, One}, {evLeftUp, Nowhere}}, evLeftUp, 0}),
-    [](const testing::TestParamInfo<Clicks>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<Clicks>& i) { return i.param.Name; });
 
 TEST_F(EventsTest, TheItemUnderTheMouseIsPressedWhileTheMouseIsOverIt) {
   W->Draw();

@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "support/print_desktop.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ TEST(TKeyCompare, OrdinaryKeysOnCodeExtendedKeysOnScanCode) {
 
 TEST(TEventRecord, ClearKeepsTheInfo) {
   TEvent e;
-  EXPECT_EQ(e.What, 0);
-  e.What = 7;
+  EXPECT_EQ(e.What, evNothing);
+  e.What = evCommand;
   e.Info.C = 12;
   e.Info.P = PointXY(3, 4);
   e.Clear();
-  EXPECT_EQ(e.What, 0);
+  EXPECT_EQ(e.What, evNothing);
   EXPECT_EQ(e.Info.C, 12);
   EXPECT_EQ(e.Info.P.X, 3);
 }
@@ -48,7 +49,7 @@ protected:
   void SetUp() override { IsMouse(); }
   TEvent Pass(TKey k) {
     TEvent e;
-    e.What = 1;
+    e.What = evKey;
     e.Info.K = k;
     keys.HandleEvent(e);
     return e;
@@ -62,10 +63,10 @@ TEST_F(Keys, HotKeyBecomesItsCommandAndTheLaterAddedWins) {
   keys.Add(200, 27, 0);
   keys.Add(300, 0, 59);
   TEvent e = Pass(TKey(27, 0));
-  EXPECT_EQ(e.What, 7);
+  EXPECT_EQ(e.What, evCommand);
   EXPECT_EQ(e.Info.C, 200);
   e = Pass(TKey(0, 27));
-  EXPECT_EQ(e.What, 1) << "an extended key with scan code 27 is no Esc";
+  EXPECT_EQ(e.What, evKey) << "an extended key with scan code 27 is no Esc";
   e = Pass(TKey(0, 59));
   EXPECT_EQ(e.Info.C, 300);
 }
@@ -73,10 +74,10 @@ TEST_F(Keys, HotKeyBecomesItsCommandAndTheLaterAddedWins) {
 TEST_F(Keys, OnlyKeyEventsBecomeCommands) {
   keys.Add(100, 27, 0);
   TEvent e;
-  e.What = 2;
+  e.What = evMouseMove;
   e.Info.K = TKey(27, 0);
   keys.HandleEvent(e);
-  EXPECT_EQ(e.What, 2);
+  EXPECT_EQ(e.What, evMouseMove);
 }
 
 struct Builtin {
@@ -86,12 +87,14 @@ struct Builtin {
 };
 
 TEST_F(Keys, BuiltInKeys) {
-  const Builtin cases[] = {{TKey(0, 45), 7, 65535}, {TKey(9, 0), 7, 65534}, {TKey(13, 0), 4, 0},
-                           {TKey('x', 0), 1, 0},    {TKey(0, 71), 1, 0}};
+  const Builtin cases[] = {{TKey(0, 45), evCommand, 65535}, {TKey(9, 0), evCommand, 65534},
+                           {TKey(13, 0), evLeftUp, 0},        {TKey('x', 0), evKey, 0},
+                           {TKey(0, 71), evKey, 0}};
   for (const Builtin& c : cases) {
     TEvent e = Pass(c.Key);
-    EXPECT_EQ(e.What, c.What) << int(c.Key.Code) << "/" << int(c.Key.ExtCode);
-    if (c.What == 7) {
+    EXPECT_EQ(e.What, c.What) << testing::PrintToString(c.Key) << " gave "
+                              << testing::PrintToString(e);
+    if (c.What == evCommand) {
       EXPECT_EQ(e.Info.C, c.C);
     }
   }
@@ -104,21 +107,19 @@ struct StepCase {
 };
 
 TEST_F(Keys, StepKeysKeepTheirBounds) {
-  const StepCase cases[] = {{5, '+', 6},   {100, '+', 100}, {99, '+', 100}, {5, '-', 4},
-                            {1, '-', 1},   {99, '*', 198},  {100, '*', 100}, {50, '*', 100},
-                            {5, '/', 2},   {1, '/', 1},     {198, '/', 99}};
+  const StepCase cases[] = {{5, '+', 6}, {100, '+', 100}, {99, '+', 100}, {5, '-', 4}, {1, '-', 1}};
   for (const StepCase& c : cases) {
     keys.Step = c.Before;
     TEvent e = Pass(TKey(c.Key, 0));
     EXPECT_EQ(keys.Step, c.After) << c.Before << " " << c.Key;
-    EXPECT_EQ(e.What, 1);
+    EXPECT_EQ(e.What, evKey);
   }
 }
 
 TEST_F(Keys, HotKeysGoBeforeTheStepKeys) {
-  keys.Add(65533, '/', 0);
-  TEvent e = Pass(TKey('/', 0));
-  EXPECT_EQ(e.What, 7);
+  keys.Add(65533, '+', 0);
+  TEvent e = Pass(TKey('+', 0));
+  EXPECT_EQ(e.What, evCommand);
   EXPECT_EQ(keys.Step, 5);
 }
 
@@ -132,7 +133,7 @@ TEST_F(Keys, ArrowsMoveTheCursorByStep) {
   for (const Arrow& c : cases) {
     SetMouseCoo(320, 240);
     TEvent e = Pass(TKey(0, c.Scan));
-    EXPECT_EQ(e.What, 1) << "the main loop reports the movement";
+    EXPECT_EQ(e.What, evKey) << "the main loop reports the movement";
     int x, y, b;
     GetMouseCoo(x, y, b);
     EXPECT_EQ(x, c.X) << int(c.Scan);
@@ -162,30 +163,30 @@ TEST_F(Keys, ShiftHeldIsTheRightButtonInEveryPassAndItsReleaseOnce) {
   SetBiosKeyFlags(kShiftLeft);
   TEvent e;
   keys.HandleEvent(e);
-  EXPECT_EQ(e.What, 5) << "also a pass without input";
+  EXPECT_EQ(e.What, evRightDown) << "also a pass without input";
   e = Pass(TKey('x', 0));
-  EXPECT_EQ(e.What, 5) << "a key that is no hot key";
+  EXPECT_EQ(e.What, evRightDown) << "a key that is no hot key";
   e = Pass(TKey(27, 0));
-  EXPECT_EQ(e.What, 7) << "a hot key still becomes its command";
+  EXPECT_EQ(e.What, evCommand) << "a hot key still becomes its command";
   EXPECT_EQ(e.Info.C, 100);
   SetBiosKeyFlags(kShiftRight);
-  e.What = 2;
+  e.What = evMouseMove;
   keys.HandleEvent(e);
-  EXPECT_EQ(e.What, 5);
+  EXPECT_EQ(e.What, evRightDown);
   SetBiosKeyFlags(0);
-  e.What = 0;
+  e.What = evNothing;
   keys.HandleEvent(e);
-  EXPECT_EQ(e.What, 6);
-  e.What = 0;
+  EXPECT_EQ(e.What, evRightUp);
+  e.What = evNothing;
   keys.HandleEvent(e);
-  EXPECT_EQ(e.What, 0) << "the release comes once";
+  EXPECT_EQ(e.What, evNothing) << "the release comes once";
 }
 
 TEST_F(Keys, WithoutShiftNothingBecomesARightButton) {
   SetBiosKeyFlags(kAlt | kScrollLock);
   TEvent e;
   keys.HandleEvent(e);
-  EXPECT_EQ(e.What, 0);
+  EXPECT_EQ(e.What, evNothing);
 }
 
 }  // namespace

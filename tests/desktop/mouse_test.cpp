@@ -4,6 +4,7 @@
 
 #include "platform/mouse.h"
 #include "screen.h"
+#include "support/print_desktop.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(IsMouseCheck, InstalledDriverIsResetAndHidden) {
   PointXY p;
   int buttons;
   GetMouseCoo(p, buttons);
-  EXPECT_TRUE(p == PointXY(320, 240));
+  EXPECT_EQ(p, PointXY(320, 240));
   EXPECT_EQ(buttons, 0);
 }
 

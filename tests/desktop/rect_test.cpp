@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen.h"
+#include "support/print_desktop.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ TEST(TRectIn, AllFourBoundsAreIncluded) {
 
 TEST(PointXYAlgebra, SumAndComparison) {
   PointXY p(3, 4);
-  EXPECT_TRUE((p + PointXY(-1, 2)) == PointXY(2, 6));
+  EXPECT_EQ(p + PointXY(-1, 2), PointXY(2, 6));
   EXPECT_EQ(p != PointXY(3, 5), 1);
-  EXPECT_EQ(p == PointXY(3, 4), 1);
+  EXPECT_EQ(p, PointXY(3, 4));
   const TRect moved = TRect(1, 2, 5, 6) + p;
-  EXPECT_TRUE(moved.P == PointXY(4, 6));
+  EXPECT_EQ(moved.P, PointXY(4, 6));
   EXPECT_EQ(moved.dX, 5);
   EXPECT_EQ(moved.dY, 6);
 }

@@ -7,9 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/videocard.h"
-
-// The 16-colour screen as a plain vector, to compare and keep.
-inline std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
+#include "support/vga.h"
 
 class Screen : public testing::Test {
 protected:

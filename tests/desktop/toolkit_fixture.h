@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/headless/headless.h"
+#include "support/fatal.h"
 
 class ToolkitTest : public testing::Test {
 protected:
@@ -31,13 +32,3 @@ std::string Picture(int w, int h, int color);
 std::string PictureName(int n);
 // The palette index on the screen at (x, y).
 int Pixel(int x, int y);
-
-// A fatal error ends the process with `status` and writes `text` on standard output; the
-// death test reads standard error, so the output goes there.
-#define EXPECT_FATAL(statement, status, text)                                 \
-  EXPECT_EXIT(                                                                \
-      {                                                                       \
-        dup2(2, 1);                                                           \
-        statement;                                                            \
-      },                                                                      \
-      testing::ExitedWithCode(status), text)

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Файл 'DIR.IMG' не найден"},
         BadFile{"OversizedPicture", "[1]\nICON = 1, 0, 0, \"big.img\"\n", 1, 12,
                 "Превышен допустимый объём изображения в файле 'BIG.IMG'"}),
-    [](const testing::TestParamInfo<BadFile>& info) { return info.param.Name; });
+    [](const testing::TestParamInfo<BadFile>& i) { return i.param.Name; });
 
 TEST_F(WindowsTest, APictureOfTheLargestSizeIsRead) {
   std::string picture = Picture(200, 50, 1);

@@ -6,6 +6,7 @@
 
 #include "math/numeric.h"
 #include "math/ray.h"
+#include "support/print_math.h"
 
 namespace {
 
@@ -73,18 +74,18 @@ TEST(Numeric, SignSqrSwap) {
 
 TEST(Ray, NormalizesItsDirection) {
   Ray r(Point(1, 2, 3), Vector(0, 0, 10));
-  EXPECT_EQ(r.Dir == Vector(0, 0, 1), 1);
+  EXPECT_EQ(r.Dir, Vector(0, 0, 1));
   Ray z(Point(1, 2, 3), Vector(0, 0, 0));
-  EXPECT_EQ(z.Dir == Vector(0, 0, 0), 1);
+  EXPECT_EQ(z.Dir, Vector(0, 0, 0));
   Ray d;
-  EXPECT_EQ(Vector(d.P) == Vector(0, 0, 0), 1);
-  EXPECT_EQ(d.Dir == Vector(0, 0, 0), 1);
+  EXPECT_EQ(Vector(d.P), Vector(0, 0, 0));
+  EXPECT_EQ(d.Dir, Vector(0, 0, 0));
 }
 
 TEST(Ray, PlusMovesTheOriginAlongTheDirection) {
   Ray r = Ray(Point(1, 2, 3), Vector(0, 0, 10)) + 5;
-  EXPECT_EQ(Vector(r.P) == Vector(1, 2, 8), 1);
-  EXPECT_EQ(r.Dir == Vector(0, 0, 1), 1);
+  EXPECT_EQ(Vector(r.P), Vector(1, 2, 8));
+  EXPECT_EQ(r.Dir, Vector(0, 0, 1));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "math/color.h"
 #include "math/point.h"
 #include "math/vector.h"
+#include "support/print_math.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParallelCase{{1, 0, 0}, {0, 1, 0}, 0}, ParallelCase{{0, 0, 1}, {0, 1e-300, 1}, 0}));
 
 TEST(Vector, EqualityIsExact) {
-  EXPECT_EQ(Vector(1, 2, 3) == Vector(1, 2, 3), 1);
+  EXPECT_EQ(Vector(1, 2, 3), Vector(1, 2, 3));
   EXPECT_EQ(Vector(1, 2, 3) == Vector(1, 2, 3.0000000001), 0);
   EXPECT_EQ(Vector(1, 2, 3) != Vector(1, 2, 3.0000000001), 1);
   EXPECT_EQ(Vector(0.1 + 0.2, 0, 0) == Vector(0.3, 0, 0), 0);
@@ -106,29 +107,29 @@ TEST(Point, StreamsWithoutBlanksInTheDefaultFormat) {
 
 TEST(Color, DefaultsToBlackAndComponentsLeftOutAreZero) {
   Color colours[3];
-  for (const Color& c : colours) EXPECT_EQ(c == Color(0, 0, 0), 1);
+  for (const Color& c : colours) EXPECT_EQ(c, Color(0, 0, 0));
   Color r(0.5);
-  EXPECT_EQ(r == Color(0.5, 0, 0), 1);
-  EXPECT_EQ(Color(0.5, 0.25) == Color(0.5, 0.25, 0), 1);
+  EXPECT_EQ(r, Color(0.5, 0, 0));
+  EXPECT_EQ(Color(0.5, 0.25), Color(0.5, 0.25, 0));
 }
 
 TEST(Color, AlgebraIsComponentwiseAndUnclipped) {
   Color a(0.5, 0.8, 1), b(0.6, 0.5, 2);
-  EXPECT_EQ(a + b == Color(1.1, 1.3, 3), 1);
-  EXPECT_EQ(a * b == Color(0.3, 0.4, 2), 1);
-  EXPECT_EQ(a * 2.0 == Color(1, 1.6, 2), 1);
-  EXPECT_EQ(2.0 * a == Color(1, 1.6, 2), 1);
-  EXPECT_EQ(a / 2.0 == Color(0.25, 0.4, 0.5), 1);
+  EXPECT_EQ(a + b, Color(1.1, 1.3, 3));
+  EXPECT_EQ(a * b, Color(0.3, 0.4, 2));
+  EXPECT_EQ(a * 2.0, Color(1, 1.6, 2));
+  EXPECT_EQ(2.0 * a, Color(1, 1.6, 2));
+  EXPECT_EQ(a / 2.0, Color(0.25, 0.4, 0.5));
   EXPECT_EQ(a != b, 1);
 }
 
 TEST(Color, ClipChangesTheColourAndReturnsTheClippedCopy) {
   Color c(-0.2, 0.5, 1.7);
   Color r = c.Clip();
-  EXPECT_EQ(c == Color(0, 0.5, 1), 1);
-  EXPECT_EQ(r == Color(0, 0.5, 1), 1);
+  EXPECT_EQ(c, Color(0, 0.5, 1));
+  EXPECT_EQ(r, Color(0, 0.5, 1));
   Color bounds(0, 1, 1);
-  EXPECT_EQ(bounds.Clip() == Color(0, 1, 1), 1);
+  EXPECT_EQ(bounds.Clip(), Color(0, 1, 1));
 }
 
 TEST(Color, ClipTurnsNotANumberIntoOne) {

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Shape{"Slanted", &slanted, {-5, 0, 7}, 20, true},
                     Shape{"Facet", &facet, {45, 75, 15}, 60, true},
                     Shape{"Leaning", &leaning, {0, 17, 7}, 30, true}),
-    [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<Shape>& i) { return std::string(i.param.Name); });
 
 TEST(Box, AnUnboundedObjectIsNeverPassedBy) {
   const Plane floor(0, 1, 0, 0);
@@ -158,6 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SlabCase{"PastACorner", {-1, -1, 0.5}, {1, -1, 0}, true},
                     SlabCase{"IntoACorner", {-1, -1, 0.5}, {1, 1.01, 0}, false},
                     SlabCase{"NegativeZero", {0.5, 0.5, 3}, {-0.0, -0.0, -1}, false}),
-    [](const testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<SlabCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "objects/circle.h"
 #include "objects/rectangle.h"
 #include "objects/ring.h"
+#include "support/print_math.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_P(Outline, KeepsOnlyTheInsideAndAlwaysWritesTheHit) {
   Point P;
   EXPECT_EQ(c.Obj->Intersect(Down(c.X, c.Z), d, P), c.Hit);
   EXPECT_EQ(d, 10);
-  EXPECT_EQ(Vector(P) == Vector(c.X, 0, c.Z), 1);
+  EXPECT_EQ(Vector(P), Vector(c.X, 0, c.Z));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +73,7 @@ TEST(Flat, ParallelRayMissesAndWritesNothing) {
     Point P(1, 2, 3);
     EXPECT_EQ(pl->Intersect(r, d, P), 0);
     EXPECT_EQ(d, 7);
-    EXPECT_EQ(Vector(P) == Vector(1, 2, 3), 1);
+    EXPECT_EQ(Vector(P), Vector(1, 2, 3));
   }
 }
 
@@ -82,7 +83,7 @@ TEST(Circle, ThroughThreePoints) {
   EXPECT_NEAR(c.P.Y, 0, 1e-15);
   EXPECT_NEAR(c.P.Z, 0, 1e-15);
   EXPECT_DOUBLE_EQ(c.R, 1);
-  EXPECT_EQ(c.Normal(c.P) == Vector(0, 0, 1), 1);
+  EXPECT_EQ(c.Normal(c.P), Vector(0, 0, 1));
   Circle off(Point(4, 3, 7), Point(2, 5, 7), Point(0, 3, 7));
   EXPECT_DOUBLE_EQ(off.P.X, 2);
   EXPECT_DOUBLE_EQ(off.P.Y, 3);
@@ -92,7 +93,7 @@ TEST(Circle, ThroughThreePoints) {
 
 TEST(Circle, FromAPlaneTakesItsNormal) {
   Circle c(Plane(Point(0, 80, 0), Vector(0, 2, 0)), Point(0, 80, 0), 45);
-  EXPECT_EQ(c.n == Vector(0, 1, 0), 1);
+  EXPECT_EQ(c.n, Vector(0, 1, 0));
   EXPECT_EQ(c.p, -80);
   EXPECT_EQ(c.R, 45);
   double d;
@@ -113,7 +114,7 @@ TEST(Circle, CallsThroughTheBasesReachTheDisc) {
   // One Object part, whichever way it is reached.
   asObject.Eigenschaft(Color(1, 0, 0), 0, 2, SurfaceProperty(1, 0, 0, 0, 1));
   EXPECT_EQ(static_cast<Object&>(asPlane).M12, 2);
-  EXPECT_EQ(c.I == Color(1, 0, 0), 1);
+  EXPECT_EQ(c.I, Color(1, 0, 0));
 }
 
 class Facet : public testing::Test {

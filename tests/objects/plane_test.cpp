@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/plane.h"
+#include "support/print_math.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(Plane, ParallelWithinTheToleranceMissesAndWritesNothing) {
     Point P(1, 2, 3);
     EXPECT_EQ(pl.Intersect(Towards(vz), d, P), 0) << vz;
     EXPECT_EQ(d, 7);
-    EXPECT_EQ(Vector(P) == Vector(1, 2, 3), 1);
+    EXPECT_EQ(Vector(P), Vector(1, 2, 3));
   }
 }
 
@@ -59,7 +60,7 @@ TEST(Plane, HitsAtOrBelowTheLowerBoundAreRejectedButWritten) {
   Point P;
   EXPECT_EQ(pl.Intersect(Ray(Point(1, 1, 5), Vector(0, 0, 1)), d, P), 0);
   EXPECT_EQ(d, 0);
-  EXPECT_EQ(Vector(P) == Vector(1, 1, 5), 1);
+  EXPECT_EQ(Vector(P), Vector(1, 1, 5));
   EXPECT_EQ(pl.Intersect(Ray(Point(1, 1, 4.9995), Vector(0, 0, 1)), d, P), 0);
   EXPECT_NEAR(d, 0.0005, 1e-12);
   EXPECT_EQ(pl.Intersect(Ray(Point(1, 1, 4.998), Vector(0, 0, 1)), d, P), 1);
@@ -74,8 +75,8 @@ TEST(Plane, HitFromEitherSideKeepsTheNormal) {
   EXPECT_EQ(d, 5);
   EXPECT_EQ(pl.Intersect(Ray(Point(2, 3, 10), Vector(0, 0, -2)), d, P), 1);
   EXPECT_EQ(d, 5);
-  EXPECT_EQ(Vector(P) == Vector(2, 3, 5), 1);
-  EXPECT_EQ(pl.Normal(P) == Vector(0, 0, 1), 1);
+  EXPECT_EQ(Vector(P), Vector(2, 3, 5));
+  EXPECT_EQ(pl.Normal(P), Vector(0, 0, 1));
 }
 
 TEST(Plane, DegeneratePlaneIsNeverHit) {

@@ -2,6 +2,7 @@
 
 #include "objects/circle.h"
 #include "objects/property.h"
+#include "support/print_math.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ protected:
 };
 
 TEST(SharedValuesAtStart, GlassAndLiquid) {
-  EXPECT_EQ(Color_Glass == Color(0, 0, 0.3), 1);
-  EXPECT_EQ(Color_Water == Color(0, 1, 0), 1);
+  EXPECT_EQ(Color_Glass, Color(0, 0, 0.3));
+  EXPECT_EQ(Color_Water, Color(0, 1, 0));
   const SurfaceProperty g = Surf_Glass, w = Surf_Water;
   EXPECT_EQ(g.Ka, 1);
   EXPECT_EQ(g.Kd, 0.2);
@@ -76,18 +77,20 @@ TEST_F(SharedValues, EigenschaftSumsTheMediaAndCopiesTheLook) {
   c.Eigenschaft(Color_Glass, 2, 1, Surf_Glass);
   EXPECT_EQ(c.M, 2);
   EXPECT_EQ(c.M12, 3);
-  // A ray crossing from either medium enters the other.
-  EXPECT_EQ(c.M12 - 2, 1);
-  EXPECT_EQ(c.M12 - 1, 2);
+  // The sides the other way round: the first side's medium, the same sum.
+  Circle d(Point(0, 0, 0), Vector(0, 1, 0), 1);
+  d.Eigenschaft(Color_Glass, 1, 2, Surf_Glass);
+  EXPECT_EQ(d.M, 1);
+  EXPECT_EQ(d.M12, 3);
   Color_Glass = Color(1, 1, 1);
   Surf_Glass.Ks = 0;
-  EXPECT_EQ(c.I == Color(0, 0, 0.3), 1);
+  EXPECT_EQ(c.I, Color(0, 0, 0.3));
   EXPECT_EQ(c.SP.Ks, 0.5);
 }
 
 TEST(Object, FreshPrimitiveIsBlack) {
   Circle c(Point(0, 0, 0), Vector(0, 1, 0), 1);
-  EXPECT_EQ(c.I == Color(), 1);
+  EXPECT_EQ(c.I, Color());
   EXPECT_EQ(c.Next, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "objects/cylinder.h"
 #include "objects/paraboloid.h"
 #include "objects/sphere.h"
+#include "support/print_math.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(Quadric, RejectedRootLeavesItsPoint) {
 TEST(Sphere, Members) {
   EXPECT_EQ(ball.R, 10);
   EXPECT_EQ(ball.RR, 100);
-  EXPECT_EQ(ball.Normal(Point(0, 0, -10)) == Vector(0, 0, -1), 1);
+  EXPECT_EQ(ball.Normal(Point(0, 0, -10)), Vector(0, 0, -1));
 }
 
 TEST(Cylinder, HeightsComeInOrder) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/targa.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -73,12 +74,11 @@ TEST_F(TargaTest, ComponentsAreTruncatedNotRounded) {
 }
 
 TEST(TargaDeath, FileThatCannotBeCreatedIsError18) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(2, 1);
         Targa T("/nonexistent-folder/pict0000.tga", 200, 480, "ZUV");
       },
-      testing::ExitedWithCode(18), "Не могу создать файл '/nonexistent-folder/pict0000.tga'");
+      18, "Не могу создать файл '/nonexistent-folder/pict0000.tga'");
 }
 
 }  // namespace

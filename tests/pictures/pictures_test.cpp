@@ -75,7 +75,7 @@ const Pin Pins[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PinnedPicture, testing::ValuesIn(Pins),
-                         [](const testing::TestParamInfo<Pin>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<Pin>& i) { return i.param.Name; });
 
 TEST(Sha256, KnownDigests) {
   EXPECT_EQ(Sha256({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

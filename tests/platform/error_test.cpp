@@ -17,6 +17,7 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/videocard.h"
+#include "support/fatal.h"
 
 namespace {
 
@@ -187,14 +188,13 @@ TEST(CheckDeathTest, DamagedBlockIsError1WithTheLabel) {
 }
 
 TEST(CheckDeathTest, CorrectHeapReturnsQuietly) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
         _Check("Done");
         std::fflush(stdout);
         std::_Exit(42);
       },
-      testing::ExitedWithCode(42), testing::Eq(""));
+      42, testing::Eq(""));
 }
 
 TEST(MemoryDeathTest, FailedAllocationUnderTheLimitIsError4) {

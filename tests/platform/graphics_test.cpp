@@ -6,11 +6,9 @@
 
 #include "platform/headless/headless.h"
 #include "platform/videocard.h"
+#include "support/vga.h"
 
 namespace {
-
-// The 16-colour screen as a plain vector, to compare and keep.
-std::vector<uint8_t> Vga() { return {Card().Vga.begin(), Card().Vga.end()}; }
 
 class Graphics : public testing::Test {
 protected:

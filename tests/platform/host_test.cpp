@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,7 +56,14 @@ protected:
 TEST_F(Terminal, KeysComeFromTheTerminalInCodePage866) {
   EXPECT_TRUE(KeyCanCome());
   Type("\xD0");  // the first byte of "ж" alone is no key yet
-  usleep(20000);
+  // Polls until the host has taken the byte from the terminal, two seconds at most.
+  int unread = 1;
+  for (int i = 0; i < 2000 && unread > 0; ++i) {
+    EXPECT_EQ(kbhit(), 0);
+    ASSERT_EQ(ioctl(STDIN_FILENO, FIONREAD, &unread), 0);
+    if (unread > 0) usleep(1000);
+  }
+  ASSERT_EQ(unread, 0) << "the byte never left the terminal";
   EXPECT_EQ(kbhit(), 0);
   Type("\xB6z\n");
   EXPECT_EQ(getch(), 0xA6);

@@ -2,29 +2,29 @@
 
 #include "objects/circle.h"
 #include "objects/plane.h"
+#include "support/near.h"
+#include "support/print_math.h"
 #include "trace/scene.h"
 
 namespace {
 
 void ExpectVector(const Vector& v, double x, double y, double z) {
-  EXPECT_NEAR(v.X, x, 1e-15);
-  EXPECT_NEAR(v.Y, y, 1e-15);
-  EXPECT_NEAR(v.Z, z, 1e-15);
+  EXPECT_TRUE(Near(v, Vector(x, y, z), 1e-15));
 }
 
 TEST(Camera, DefaultLooksAlongZWithYUp) {
   Camera c;
-  EXPECT_EQ(Vector(c.P) == Vector(0, 0, 0), 1);
-  EXPECT_EQ(c.I == Vector(1, 0, 0), 1);
-  EXPECT_EQ(c.J == Vector(0, -1, 0), 1);
-  EXPECT_EQ(c.K == Vector(0, 0, 1), 1);
+  EXPECT_EQ(Vector(c.P), Vector(0, 0, 0));
+  EXPECT_EQ(c.I, Vector(1, 0, 0));
+  EXPECT_EQ(c.J, Vector(0, -1, 0));
+  EXPECT_EQ(c.K, Vector(0, 0, 1));
 }
 
 TEST(Camera, FromDirectionAndUp) {
   Camera c(Point(0, 0, 0), Vector(0, 0, 5), Vector(0, 3, 0));
-  EXPECT_EQ(c.I == Vector(1, 0, 0), 1);
-  EXPECT_EQ(c.J == Vector(0, -1, 0), 1);
-  EXPECT_EQ(c.K == Vector(0, 0, 1), 1);
+  EXPECT_EQ(c.I, Vector(1, 0, 0));
+  EXPECT_EQ(c.J, Vector(0, -1, 0));
+  EXPECT_EQ(c.K, Vector(0, 0, 1));
   // Looking down at 45 degrees from the side of negative z: only the part of Up across the
   // view matters, and J points down the screen.
   Camera down(Point(0, 10, -10), Vector(0, -1, 1), Vector(0, 1, 0));
@@ -36,24 +36,24 @@ TEST(Camera, FromDirectionAndUp) {
 
 TEST(Camera, UpAlongTheViewLeavesNoFrame) {
   Camera c(Point(1, 2, 3), Vector(0, 2, 0), Vector(0, 1, 0));
-  EXPECT_EQ(c.I == Vector(0, 0, 0), 1);
-  EXPECT_EQ(c.J == Vector(0, 0, 0), 1);
-  EXPECT_EQ(c.K == Vector(0, 1, 0), 1);
+  EXPECT_EQ(c.I, Vector(0, 0, 0));
+  EXPECT_EQ(c.J, Vector(0, 0, 0));
+  EXPECT_EQ(c.K, Vector(0, 1, 0));
 }
 
 TEST(Camera, GivenFrameStoresJPointingDown) {
   Camera c(Point(0, 0, 0), Vector(2, 0, 0), Vector(0, 3, 0), Vector(0, 0, 4));
-  EXPECT_EQ(c.I == Vector(1, 0, 0), 1);
-  EXPECT_EQ(c.J == Vector(0, -1, 0), 1);
-  EXPECT_EQ(c.K == Vector(0, 0, 1), 1);
+  EXPECT_EQ(c.I, Vector(1, 0, 0));
+  EXPECT_EQ(c.J, Vector(0, -1, 0));
+  EXPECT_EQ(c.K, Vector(0, 0, 1));
 }
 
 TEST(Light, PointLight) {
   Light dark;
-  EXPECT_EQ(dark.I == Color(), 1);
+  EXPECT_EQ(dark.I, Color());
   PointLight l(Point(100, 150, -100), Color(1, 1, 1));
-  EXPECT_EQ(Vector(l.C) == Vector(100, 150, -100), 1);
-  EXPECT_EQ(l.I == Color(1, 1, 1), 1);
+  EXPECT_EQ(Vector(l.C), Vector(100, 150, -100));
+  EXPECT_EQ(l.I, Color(1, 1, 1));
 }
 
 TEST(Scene, NewestLightAndObjectHeadTheirLists) {
@@ -78,7 +78,7 @@ TEST(Scene, EmptySceneMissesAndLeavesThePointAlone) {
   Point P(1, 2, 3);
   EXPECT_EQ(S.Intersect(Ray(Point(0, 0, 0), Vector(0, 0, 1)), d, P), nullptr);
   EXPECT_EQ(d, NoHit);
-  EXPECT_EQ(Vector(P) == Vector(1, 2, 3), 1);
+  EXPECT_EQ(Vector(P), Vector(1, 2, 3));
 }
 
 TEST(Scene, NearestHitWinsWhateverTheListOrder) {
@@ -119,7 +119,7 @@ TEST(Scene, RejectedCandidateDoesNotDisturbTheAcceptedPoint) {
     Point P;
     EXPECT_EQ(S.Intersect(Ray(Point(20, 0, 0), Vector(0, 0, 1)), d, P), &hit);
     EXPECT_EQ(d, 10);
-    EXPECT_EQ(Vector(P) == Vector(20, 0, 10), 1);
+    EXPECT_EQ(Vector(P), Vector(20, 0, 10));
   }
 }
 

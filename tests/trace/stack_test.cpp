@@ -4,6 +4,8 @@
 
 #include "platform/headless/headless.h"
 #include "platform/heap.h"
+#include "support/fatal.h"
+#include "support/print_math.h"
 #include "trace/stack.h"
 
 namespace {
@@ -60,8 +62,8 @@ TEST(Stack, LookGivesTheTopRecordItself) {
   S.Look()->Is = Color(0.5, 0.25, 1);
   StackItem SI;
   S >> SI;
-  EXPECT_EQ(SI.Is == Color(0.5, 0.25, 1), 1);
-  EXPECT_EQ(S.Look()->Is == Color(), 1);
+  EXPECT_EQ(SI.Is, Color(0.5, 0.25, 1));
+  EXPECT_EQ(S.Look()->Is, Color());
 }
 
 TEST(Stack, RecordsAreCopiedWhole) {
@@ -77,11 +79,11 @@ TEST(Stack, RecordsAreCopiedWhole) {
   SI = StackItem();
   S >> SI;
   EXPECT_EQ(SI.Type, RayType::p);
-  EXPECT_EQ(SI.Dir == Vector(0, 0, 1), 1);
-  EXPECT_EQ(Vector(SI.P) == Vector(1, 2, 3), 1);
-  EXPECT_EQ(SI.It == Color(0.1, 0.2, 0.3), 1);
+  EXPECT_EQ(SI.Dir, Vector(0, 0, 1));
+  EXPECT_EQ(Vector(SI.P), Vector(1, 2, 3));
+  EXPECT_EQ(SI.It, Color(0.1, 0.2, 0.3));
   EXPECT_EQ(SI.M, 2);
-  EXPECT_EQ(SI.n == Vector(0, 1, 0), 1);
+  EXPECT_EQ(SI.n, Vector(0, 1, 0));
 }
 
 TEST(Stack, DestructorFreesWhatIsLeft) {
@@ -95,38 +97,32 @@ TEST(Stack, DestructorFreesWhatIsLeft) {
   EXPECT_EQ(HeapInUse(), before);
 }
 
-// The fatal errors write on standard output; the death test reads standard error.
-void ToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
-
 TEST(StackDeathTest, PutOnAFullStackIsError6) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
         HeadlessHost host;
-        ToStderr();
         Stack S;
         for (int i = 0; i < 5; ++i) S << Record(i);
       },
-      testing::ExitedWithCode(6), "Ошибка #6 !\n\nПереполнение стека \\(Stack Overflow\\)\n");
+      6, "Ошибка #6 !\n\nПереполнение стека \\(Stack Overflow\\)\n");
 }
 
 TEST(StackDeathTest, GetFromAnEmptyStackIsError5) {
-  EXPECT_EXIT(
+  EXPECT_FATAL(
       {
         HeadlessHost host;
-        ToStderr();
         Stack S;
         S.Get();
       },
-      testing::ExitedWithCode(5), "Ошибка #5 !\n\nСтек пуст\n");
+      5, "Ошибка #5 !\n\nСтек пуст\n");
 }
 
 TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
   for (bool put : {true, false}) {
-    EXPECT_EXIT(
+    EXPECT_FATAL(
         {
           HeadlessHost host;
-          ToStderr();
           Stack S;
           S << Record(1);
           char* volatile block = new char[8];
@@ -137,7 +133,7 @@ TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
           else
             S.Get();
         },
-        testing::ExitedWithCode(1),
+        1,
         put ? "Stack::Put: Обнаружены ошибочные блоки памяти" : "Stack::Get: Обнаружены ошибочные блоки памяти");
   }
 }

@@ -6,25 +6,25 @@
 
 #include "objects/circle.h"
 #include "objects/cone.h"
+#include "objects/cylinder.h"
 #include "objects/paraboloid.h"
 #include "objects/rectangle.h"
 #include "objects/ring.h"
-#include "objects/cylinder.h"
-#include "platform/heap.h"
 #include "objects/sphere.h"
+#include "platform/heap.h"
+#include "support/near.h"
+#include "support/print_math.h"
 #include "trace/optics.h"
 #include "trace/scene.h"
 
 namespace {
 
 void ExpectColor(const Color& c, double r, double g, double b) {
-  EXPECT_NEAR(c.R, r, 1e-12);
-  EXPECT_NEAR(c.G, g, 1e-12);
-  EXPECT_NEAR(c.B, b, 1e-12);
+  EXPECT_TRUE(Near(c, Color(r, g, b), 1e-12));
 }
 
 TEST(Optics, Reflected) {
-  EXPECT_EQ(Reflected(Vector(1, -1, 0), Vector(0, 1, 0)) == Vector(1, 1, 0), 1);
+  EXPECT_EQ(Reflected(Vector(1, -1, 0), Vector(0, 1, 0)), Vector(1, 1, 0));
 }
 
 TEST(Optics, HeadOnRefractionGoesStraightOn) {
@@ -43,7 +43,7 @@ TEST(Optics, TotalInternalReflectionFromGlassIntoAir) {
   // Incidence at 60 degrees: the cosine is 0.5.
   Vector v(std::sqrt(0.75), -0.5, 0), p(9, 9, 9);
   EXPECT_EQ(Refracted(v, n, eta, p), 0);
-  EXPECT_EQ(p == Vector(9, 9, 9), 1);
+  EXPECT_EQ(p, Vector(9, 9, 9));
   // At a cosine of 0.9 the ray leaves, bent away from the normal by Snell's law.
   Vector w(std::sqrt(1 - 0.81), -0.9, 0);
   EXPECT_EQ(Refracted(w, n, eta, p), 1);
@@ -56,7 +56,7 @@ TEST(Optics, GrazingRefractionIsStillRefracted) {
   // Along the surface with equal indices: the squared cosine of refraction is exactly 0.
   Vector p;
   EXPECT_EQ(Refracted(Vector(1, 0, 0), Vector(0, 1, 0), 1.0, p), 1);
-  EXPECT_EQ(p == Vector(1, 0, 0), 1);
+  EXPECT_EQ(p, Vector(1, 0, 0));
 }
 
 // Keeps the shared materials of a test to itself.
