@@ -14,6 +14,13 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
+int16_t DirectColourMode(VESA& V) {
+  // True colour first, then 65 536 and 32 768 colours.
+  for (int mode : {0x112, 0x111, 0x110})
+    if (V.IsMode(mode)) return int16_t(mode);
+  return 0;
+}
+
 Application::Application(WithoutDesktop) : PictN(ReadPictureCounter()), Alfa(atan2(1, 5)) {}
 
 Application::Application() : Application(WithoutDesktop()) {
@@ -25,13 +32,7 @@ Application::Application() : Application(WithoutDesktop()) {
   V.GetInfo(VI);
   if (VI.Version < 0x102) error(errOldVbe, nullptr);
   if (VI.VideoMemory < 16) error(errLittleVideoMemory, nullptr);  // 64 KB blocks: less than 1 MB
-  // True colour first, then 65 536 and 32 768 colours.
-  for (int mode : {0x112, 0x111, 0x110}) {
-    if (V.IsMode(mode)) {
-      VESAMode = int16_t(mode);
-      break;
-    }
-  }
+  VESAMode = DirectColourMode(V);
   if (!VESAMode) error(errNoHiColorMode, nullptr);
 
   GrInit();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "desktop/event.h"
 #include "desktop/keys.h"
@@ -13,6 +14,7 @@
 #include "trace/light.h"
 
 class Scene;
+class VESA;
 
 // The application's own commands, sent by its hot keys.
 enum : uint16_t {
@@ -95,3 +97,10 @@ private:
 // Draws the free memory of the heap at the top left of the screen; a damaged heap is
 // error 1.
 void NearHeapSize();
+
+// The files that the last rendering put in place, as the user sees them: the picture, its
+// report, then a PNG copy.
+std::vector<std::string> RenderedFiles(const Application& A);
+
+// The first direct-colour mode that the card offers, true colour first; 0 when it has none.
+int16_t DirectColourMode(VESA& V);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/counter.h"
@@ -48,6 +49,12 @@ struct Names {
 
   std::string Shown(const std::string& name) const { return Prefix + name; }
   std::string Picture() const { return Shown(Tga.empty() ? Png : Tga); }
+  // The files as the user sees them: the picture, its report, then a PNG copy.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files{Picture(), Shown(Dat)};
+    if (!Tga.empty() && !Png.empty()) files.push_back(Shown(Png));
+    return files;
+  }
 };
 
 // "PICT/pictNNNN.tga" and ".dat", with ".png" for a PNG copy.
@@ -230,4 +237,9 @@ void Application::Show(Scene& S) {
   // extended key is read whole. A machine from which no key can come does not wait.
   if (KeyCanCome() && getch() == 0) getch();
   setgraphmode(mode);
+}
+
+std::vector<std::string> RenderedFiles(const Application& A) {
+  const bool png = A.PngCopy != nullptr;
+  return (A.Output.empty() ? Numbered(A.Rendered, png) : Single(A.Output, png)).Files();
 }

@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "app/parameters.h"
 #include "app/renderoptions.h"
+#include "output/targa.h"
 #include "output/vesa.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
@@ -49,42 +50,10 @@ private:
   int Done = 0;
 };
 
-// A PNG copy of a Targa picture written by the rendering run: its header, the
-// identification field, then blue, green, red for each pixel from the top row down.
+// A PNG copy of a Targa picture written by the rendering run.
 bool PngCopy(FILE* targa, FILE* png) {
-  std::vector<uint8_t> b;
-  uint8_t chunk[65536];
-  ssize_t got;
-  for (off_t at = 0; (got = pread(fileno(targa), chunk, sizeof chunk, at)) > 0; at += got)
-    b.insert(b.end(), chunk, chunk + got);
-  if (got < 0 || b.size() < 18) return false;
   RgbImage image;
-  image.Width = b[12] | b[13] << 8;
-  image.Height = b[14] | b[15] << 8;
-  const size_t start = 18 + b[0], size = size_t(image.Width) * image.Height * 3;
-  if (b.size() < start + size) return false;
-  image.Pixels.resize(size);
-  for (size_t i = 0; i < size; i += 3) {
-    image.Pixels[i] = b[start + i + 2];
-    image.Pixels[i + 1] = b[start + i + 1];
-    image.Pixels[i + 2] = b[start + i];
-  }
-  return WritePng(png, image);
-}
-
-// The names of the files that the rendering wrote, one a line.
-void PrintNames(const RenderOptions& options, int picture) {
-  if (options.Output.empty()) {
-    char name[18];
-    snprintf(name, sizeof name, "PICT/pict%.4u", unsigned(picture));
-    printf("%s.tga\n%s.dat\n", name, name);
-    if (options.Png) printf("%s.png\n", name);
-  } else {
-    const std::string& out = options.Output;
-    const std::string stem = out.substr(0, out.size() - 4);
-    printf("%s\n%s.dat\n", out.c_str(), stem.c_str());
-    if (options.Png && !EndsWithPng(out)) printf("%s.png\n", stem.c_str());
-  }
+  return ReadTarga(targa, image) && WritePng(png, image);
 }
 
 }  // namespace
@@ -111,17 +80,8 @@ int main(int argc, char* argv[]) {
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
 
   Application App{WithoutDesktop()};
-  if (options.Mode) {
-    App.VESAMode = int16_t(options.Mode);
-  } else {
-    // The first of the true-colour and hi-colour modes that the card offers.
-    VESA V;
-    for (int mode : {0x112, 0x111, 0x110})
-      if (V.IsMode(mode)) {
-        App.VESAMode = int16_t(mode);
-        break;
-      }
-  }
+  VESA V;
+  App.VESAMode = options.Mode ? int16_t(options.Mode) : DirectColourMode(V);
   ApplyRenderOptions(options, App);
   App.Output = options.Output;
   if (options.Png || EndsWithPng(options.Output)) App.PngCopy = PngCopy;
@@ -130,7 +90,8 @@ int main(int argc, char* argv[]) {
 
   // Standard output carries the names of the files alone; names that could not be told are
   // a failure.
-  if (!options.Quiet) PrintNames(options, App.Rendered);
+  if (!options.Quiet)
+    for (const std::string& name : RenderedFiles(App)) printf("%s\n", name.c_str());
   if (fflush(stdout) != 0 || ferror(stdout)) {
     perror("bokal-render: standard output");
     return 1;

@@ -1,5 +1,7 @@
 #include "output/targa.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -36,6 +38,8 @@ struct TGA_Header {
     fwrite(b, 1, sizeof b, F);
   }
 };
+
+constexpr size_t HeaderSize = 18;
 }  // namespace
 
 Targa::Targa(const char* FN, int width, int height, const char* comment) {
@@ -75,4 +79,26 @@ void Targa::PutPixel(Color C) {
   putc_unlocked(int(C.B * 255.0) & 0xFF, F);
   putc_unlocked(int(C.G * 255.0) & 0xFF, F);
   putc_unlocked(int(C.R * 255.0) & 0xFF, F);
+}
+
+bool ReadTarga(FILE* F, RgbImage& image) {
+  std::vector<uint8_t> b;
+  uint8_t chunk[65536];
+  ssize_t got;
+  for (off_t at = 0; (got = pread(fileno(F), chunk, sizeof chunk, at)) > 0; at += got)
+    b.insert(b.end(), chunk, chunk + got);
+  if (got < 0 || b.size() < HeaderSize) return false;
+  image.Width = b[12] | b[13] << 8;
+  image.Height = b[14] | b[15] << 8;
+  const size_t start = HeaderSize + b[0], size = size_t(image.Width) * image.Height * 3;
+  if (b.size() < start + size) return false;
+  std::vector<uint8_t>& rgb = image.Pixels;
+  rgb.resize(size);
+  // Stored as blue, green, red.
+  for (size_t i = 0; i < size; i += 3) {
+    rgb[i] = b[start + i + 2];
+    rgb[i + 1] = b[start + i + 1];
+    rgb[i + 2] = b[start + i];
+  }
+  return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "math/color.h"
+#include "platform/screenimage.h"
 
 class Targa {
 public:
@@ -26,3 +27,7 @@ private:
 
   void WriteHeader(int width, int height, const char* comment);
 };
+
+// Reads back a picture made by the writer from the start of F, its rows from the top down.
+// False for a file that is not whole.
+bool ReadTarga(FILE* F, RgbImage& image);
