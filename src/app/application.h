@@ -35,6 +35,7 @@ public:
   int16_t VESAMode = 0;      // rendering mode, chosen by the start-up
   int Threads = 0;           // threads of the frame loop; 0 as many as there are cores
   double Alfa;               // camera elevation, radians
+  int Scale = 1;             // the picture is Scale × 200 by Scale × 480 pixels
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
   TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene

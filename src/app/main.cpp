@@ -1,5 +1,6 @@
 // bokal: the interactive ray tracer for glass vessels, in a real window.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -9,7 +10,29 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "usage: bokal [--threads N] [s]\n"
+    "       bokal --help | --version\n"
+    "\n"
+    "Opens the desktop of the ray tracer for glass vessels in a window. Started with an\n"
+    "argument that contains a lower-case s, windows follow the mouse live while dragged;\n"
+    "otherwise a dotted outline moves and the window is put down when the button is\n"
+    "released. Pictures go to PICT/ below the current folder.\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Answered before the window opens, so that they need no display.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("bokal %s\n", BOKAL_VERSION);
+    return 0;
+  }
   // The threads of the frame loop, taken out before the desktop reads its switch.
   int threads = 0;
   std::string why;

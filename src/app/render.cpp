@@ -178,7 +178,10 @@ void Application::Show(Scene& S) {
   if (!S.Lights || !S.Objects) return;
 
   RenderingFiles files(Output, PngCopy != nullptr, PictN);
-  Targa TGA(files.PictureFile(), 200, 480, "ZUV");
+  // The picture's rectangle on the screen, centred at column 300 and row 240; Scale times
+  // as large, it reaches beyond the screen, which shows its middle.
+  const int halfWidth = 100 * Scale, halfHeight = 240 * Scale;
+  Targa TGA(files.PictureFile(), 2 * halfWidth, 2 * halfHeight, "ZUV");
   VESA V;
   const int mode = getgraphmode();
   V.SetMode(VESAMode);
@@ -196,6 +199,10 @@ void Application::Show(Scene& S) {
   fprintf(F, "  Z = %g\n", L.C.Z);
   fprintf(F, "  I = %g\n", L.I.R);
 
+  // The same view at Scale times the resolution: the rays lie Scale times as close.
+  const Camera camera = S.Cam;
+  S.Cam.I = camera.I / Scale;
+  S.Cam.J = camera.J / Scale;
   double Time = ClockSeconds();
   VesaScreen screen(V);
   TargaPicture picture(TGA);
@@ -205,9 +212,11 @@ void Application::Show(Scene& S) {
     // The blocks made before the frame loop stay put during it: the heap checks after every
     // push and pop need not walk them.
     FrozenHeap frozen;
-    fComplete = S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, Threads);
+    fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth, 240 + halfHeight,
+                       {&screen, &picture, &keys}, Threads);
   }
   Time = ClockSeconds() - Time;
+  S.Cam = camera;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
   files.Finish(fComplete, PngCopy, PictN, Rendered);

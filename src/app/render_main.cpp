@@ -1,6 +1,6 @@
 // bokal-render: renders one picture without the desktop, through the same vessels and
-// rendering run, on the headless machine. Prints the names of the files it wrote; its
-// errors and messages go to standard error.
+// rendering run, on the headless machine. Prints the names of the files it wrote, unless
+// told to be quiet; its errors and messages go to standard error.
 #include <strings.h>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Rows = 480;  // rows of every picture
+constexpr int Rows = 480;  // rows of a picture at scale 1
 
 bool EndsWithPng(const std::string& name) {
   return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
@@ -28,23 +28,24 @@ bool EndsWithPng(const std::string& name) {
 // frame loop tests the keyboard, and so pumps the host, once after every row.
 class ProgressHost : public HeadlessHost {
 public:
-  ProgressHost(Machine& pc, bool bar) : HeadlessHost(pc), Bar(bar) {}
+  ProgressHost(Machine& pc, bool bar, int rows) : HeadlessHost(pc), Bar(bar), Total(rows) {}
 
   void Pump(bool idle) override {
-    if (Bar) DrawBar();
+    if (Bar && Done < Total) DrawBar();
     HeadlessHost::Pump(idle);
   }
 
 private:
   void DrawBar() {
     ++Done;
-    const int width = 50, filled = Done * width / Rows;
+    const int width = 50, filled = Done * width / Total;
     fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(),
-            std::string(width - filled, ' ').c_str(), Done, Rows);
-    if (Done == Rows) fputs("\r\033[K", stderr);
+            std::string(width - filled, ' ').c_str(), Done, Total);
+    if (Done == Total) fputs("\r\033[K", stderr);
   }
 
   bool Bar;
+  int Total;  // rows of the picture
   int Done = 0;
 };
 
@@ -71,6 +72,21 @@ bool PngCopy(FILE* targa, FILE* png) {
   return WritePng(png, image);
 }
 
+// The names of the files that the rendering wrote, one a line.
+void PrintNames(const RenderOptions& options, int picture) {
+  if (options.Output.empty()) {
+    char name[18];
+    snprintf(name, sizeof name, "PICT/pict%.4u", unsigned(picture));
+    printf("%s.tga\n%s.dat\n", name, name);
+    if (options.Png) printf("%s.png\n", name);
+  } else {
+    const std::string& out = options.Output;
+    const std::string stem = out.substr(0, out.size() - 4);
+    printf("%s\n%s.dat\n", out.c_str(), stem.c_str());
+    if (options.Png && !EndsWithPng(out)) printf("%s.png\n", stem.c_str());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,9 +98,17 @@ int main(int argc, char* argv[]) {
     fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
     return 2;
   }
+  if (options.Help) {
+    printf("%s\n%s", RenderUsage, RenderHelp);
+    return 0;
+  }
+  if (options.Version) {
+    printf("bokal-render %s\n", BOKAL_VERSION);
+    return 0;
+  }
 
   Machine pc(VideoCard(), MemoryFromEnvironment());
-  ProgressHost host(pc, isatty(STDERR_FILENO));
+  ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
 
   Application App{WithoutDesktop()};
   if (options.Mode) {
@@ -106,17 +130,7 @@ int main(int argc, char* argv[]) {
 
   // Standard output carries the names of the files alone; names that could not be told are
   // a failure.
-  if (options.Output.empty()) {
-    char name[18];
-    snprintf(name, sizeof name, "PICT/pict%.4u", unsigned(App.Rendered));
-    printf("%s.tga\n%s.dat\n", name, name);
-    if (options.Png) printf("%s.png\n", name);
-  } else {
-    const std::string& out = options.Output;
-    const std::string stem = out.substr(0, out.size() - 4);
-    printf("%s\n%s.dat\n", out.c_str(), stem.c_str());
-    if (options.Png && !EndsWithPng(out)) printf("%s.png\n", stem.c_str());
-  }
+  if (!options.Quiet) PrintNames(options, App.Rendered);
   if (fflush(stdout) != 0 || ferror(stdout)) {
     perror("bokal-render: standard output");
     return 1;

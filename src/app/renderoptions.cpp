@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "app/application.h"
 #include "app/parameters.h"
@@ -13,8 +14,36 @@
 const char* const RenderUsage =
     "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
-    "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112] [--png]\n"
-    "                    [-o|--output FILE.tga|FILE.png] [--threads N]\n";
+    "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112]\n"
+    "                    [--scale 1-8] [--png] [--quiet]\n"
+    "                    [-o|--output FILE.tga|FILE.png] [--threads N]\n"
+    "       bokal-render --help | --version\n";
+
+const char* const RenderHelp =
+    "Renders one picture of a glass vessel, as the desktop of bokal would, into\n"
+    "PICT/pictNNNN.tga below the current folder, with its report PICT/pictNNNN.dat.\n"
+    "\n"
+    "  --vessel 1|2|3|4       conical tumbler, wine glass, cocktail glass (default),\n"
+    "                         faceted tumbler\n"
+    "  --facets N             facets of the faceted tumbler (10; at least 3)\n"
+    "  --alfa DEGREES         the camera's elevation (outside 0-90 it becomes 10)\n"
+    "  --light X,Y,Z,I        the light's position and intensity\n"
+    "  --liquid-preset 1|2|3|4  vodka, red wine, tarragon (the start liquid), milk\n"
+    "  --glass, --liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B\n"
+    "                         refractive index, absorption, ambient, diffuse, specular\n"
+    "                         and transmission coefficients, highlight exponent, colour\n"
+    "  --mode 110|111|112     the VESA mode to render in\n"
+    "  --scale N              N times the resolution, N*200 x N*480 pixels (1 to 8)\n"
+    "  -o, --output FILE      write just FILE (.tga or .png) and its report FILE's name\n"
+    "                         with .dat, leaving PICT/ and its counter alone\n"
+    "  --threads N            trace on N threads (default: BOKAL_THREADS, else one per\n"
+    "                         core); the picture is the same on any number\n"
+    "  --png                  also write the picture as PNG\n"
+    "  --quiet                no progress bar, no file names\n"
+    "  --help                 print this help and end\n"
+    "  --version              print the version and end\n"
+    "\n"
+    "A wrong option or value ends with status 2 and writes nothing.\n";
 
 namespace {
 
@@ -61,17 +90,24 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       value = name.substr(eq + 1);
       name.erase(eq);
     }
-    if (name == "--png") {
+    static const std::pair<const char*, bool RenderOptions::*> flags[] = {
+        {"--png", &RenderOptions::Png},
+        {"--quiet", &RenderOptions::Quiet},
+        {"--help", &RenderOptions::Help},
+        {"--version", &RenderOptions::Version}};
+    if (const auto flag = std::find_if(std::begin(flags), std::end(flags),
+                                       [&](const auto& f) { return name == f.first; });
+        flag != std::end(flags)) {
       if (value) {
-        why = "--png takes no value";
+        why = name + " takes no value";
         return false;
       }
-      o.Png = true;
+      o.*(flag->second) = true;
       continue;
     }
     static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
                                          "--glass", "--liquid", "--mode", "--output",
-                                         "--threads"};
+                                         "--threads", "--scale"};
     if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
       why = "unknown option '" + name + "'";
       return false;
@@ -106,6 +142,10 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       o.Output = *value;
     } else if (name == "--threads") {
       ok = ThreadCount(*value, o.Threads);
+    } else if (name == "--scale") {
+      const int v = Choice(*value, {"1", "2", "3", "4", "5", "6", "7", "8"});
+      ok = v >= 0;
+      o.Scale = v + 1;
     } else if (name == "--facets") {
       double x;
       // The count as the desktop stores it must make a polygon.
@@ -190,4 +230,5 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   A.Type = o.Vessel == 4 ? 1 : o.Vessel;
   A.fgr = o.Vessel == 4;
   A.Threads = o.Threads;
+  A.Scale = o.Scale;
 }

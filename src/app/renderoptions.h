@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the batch renderer: which vessel, the values that differ from the
-// start values, the display mode, whether to write a PNG copy as well, the output file and
-// the threads of the frame loop.
+// start values, the display mode, the picture's scale, whether to write a PNG copy as well,
+// the output file, the threads of the frame loop and whether to stay quiet; or a request for
+// the usage or the version.
 #include <array>
 #include <optional>
 #include <string>
@@ -16,9 +17,12 @@ struct RenderOptions {
   int LiquidPreset = 0;                      // 1 to 4; 0 none
   std::optional<std::array<double, 10>> Glass, Liquid;  // Eta, Kabs, Ka, Kd, Ks, Kt, p, R, G, B
   int Mode = 0;                              // 0x110 to 0x112; 0 the first the card offers
+  int Scale = 1;                             // 1 to 8: the picture's size in 200 × 480 pixels
   bool Png = false;
   std::string Output;  // -o: the one file to write, .tga or .png; empty for PICT
   int Threads = 0;                           // 1 to MaxThreads; 0 as many as there are cores
+  bool Quiet = false;                        // no progress bar, no file names
+  bool Help = false, Version = false;        // print the usage or the version, and end
 };
 
 inline constexpr int MaxThreads = 1024;
@@ -26,6 +30,8 @@ inline constexpr int MaxThreads = 1024;
 inline constexpr const char* ThreadsVariable = "BOKAL_THREADS";
 
 extern const char* const RenderUsage;
+// The usage with a line on each option, for --help.
+extern const char* const RenderHelp;
 
 // Reads the options after the program name. An option's value is the next word, whatever it
 // begins with, or follows '='. False, with the reason in `why`, for an unknown option, a

@@ -68,6 +68,8 @@ signed char VESA::SetMode(int Mode) {
   // A mode the BIOS cannot describe leaves the layout as it was.
   if (GetModeInfo(Mode, VMI)) return 1;
   BytesPerScanLine = int16_t(VMI.BytesPerScanLine);
+  XResolution = int16_t(VMI.XResolution);
+  YResolution = int16_t(VMI.YResolution);
   BytesPerPixel = (VMI.BitsPerPixel + 7) / 8;
   Rr = 8 - VMI.RedMaskSize;
   Rl = VMI.RedFieldPosition;
@@ -94,6 +96,7 @@ signed char VESA::SetBank(int Bank) {
 }
 
 void VESA::PutPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= XResolution || y >= YResolution) return;
   int32_t Addr = int32_t(BytesPerScanLine) * y + int32_t(BytesPerPixel) * x;
   const int r = int(c.R * 255.0) >> Rr;
   const int g = int(c.G * 255.0) >> Gr;

@@ -43,6 +43,7 @@ public:
   signed char fVESA;          // a VBE BIOS answered "VESA"
   int16_t CurrentBank = -1;   // window A's position as last set; none yet
   int16_t BytesPerScanLine = 0;
+  int16_t XResolution = 0, YResolution = 0;  // the screen in pixels; nothing is drawn beyond
   signed char BytesPerPixel = 0;
   signed char Rr = 0, Rl = 0;  // red: right shift of the 8-bit value, left shift into place
   signed char Gr = 0, Gl = 0;
@@ -56,6 +57,7 @@ public:
   signed char GetModeInfo(int Mode, VESAModeInfo& VMI);
   signed char SetMode(int Mode);
   signed char SetBank(int Bank);
+  // A pixel off the screen is left out.
   void PutPixel(int x, int y, Color c);
 };
 

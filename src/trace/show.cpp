@@ -37,8 +37,10 @@ private:
 };
 
 // The samples of rows traced ahead by worker threads. A worker takes the next row to trace
-// from a counter and marks it done; the rendering thread waits for the rows in order. Every
-// row has a place of its own, so no worker ever waits for the rendering thread.
+// from a counter and marks it done; the rendering thread waits for the rows in order. The
+// rows lie in a ring of about a megabyte, so a picture of any size needs little memory: a
+// worker that would run more than the ring ahead of the row being sent out waits for that
+// row's place.
 //
 // A worker's fatal error (a damaged heap found by its check, memory run out) is handed to the
 // rendering thread, which reports it once the other workers have stopped: the report switches
@@ -46,15 +48,27 @@ private:
 class RowsAhead : public ErrorHandOver {
 public:
   RowsAhead(int rows, int width, int workers)
-      : Samples(size_t(rows) * width), Done(rows, false), Width(width), Workers(workers) {}
+      : Places(RingRows(rows, width, workers)),
+        Samples(size_t(Places) * width),
+        Done(rows, false),
+        Width(width),
+        Workers(workers) {}
 
-  Color* Row(int i) { return Samples.data() + size_t(i) * Width; }
+  Color* Row(int i) { return Samples.data() + size_t(i % Places) * Width; }
 
-  // The next row to trace, or -1 when all are taken or the rendering stopped.
+  // The next row to trace, once its place is free; -1 when all are taken or the rendering
+  // stopped.
   int Take() {
     if (Stopped.load(std::memory_order_relaxed)) return -1;
     const int i = Next.fetch_add(1, std::memory_order_relaxed);
-    return i < int(Done.size()) ? i : -1;
+    if (i >= int(Done.size())) return -1;
+    std::unique_lock<std::mutex> hold(Lock);
+    if (i >= Sent + Places && !Stopped.load()) {
+      ++Waiting;
+      Room.wait(hold, [&] { return i < Sent + Places || Stopped.load(); });
+      --Waiting;
+    }
+    return Stopped.load() ? -1 : i;
   }
   void Finish(int i) {
     {
@@ -62,6 +76,12 @@ public:
       Done[i] = true;
     }
     Traced.notify_all();
+  }
+  // The rendering thread has sent row i out: its place is free for a row further down.
+  void SentOut(int i) {
+    std::lock_guard<std::mutex> hold(Lock);
+    Sent = i + 1;
+    if (Waiting) Room.notify_all();
   }
   // A worker takes no more rows.
   void Leave() {
@@ -95,12 +115,20 @@ public:
     }
     Blocked++;
     Traced.notify_all();
-    for (;;) Traced.wait(hold);
+    for (;;) Room.wait(hold);
   }
 
 private:
+  // The ring's rows: as many as fit into RingBytes, but at least a few per worker, and never
+  // more than the picture has.
+  static int RingRows(int rows, int width, int workers) {
+    const size_t fit = RingBytes / (size_t(width) * sizeof(Color));
+    return int(std::min<size_t>(rows, std::max<size_t>(fit, size_t(workers) * PlacesPerWorker)));
+  }
+
   void End(std::unique_lock<std::mutex>& hold) {
     Stopped.store(true, std::memory_order_relaxed);
+    Room.notify_all();
     Traced.wait(hold, [&] { return Ended + Blocked == Workers; });
     if (!Failed) return;
     hold.unlock();
@@ -108,14 +136,20 @@ private:
     error(Flag, HasText ? Text : nullptr);
   }
 
+  static constexpr size_t RingBytes = size_t(1) << 20;
+  static constexpr int PlacesPerWorker = 2;
+  const int Places;  // rows the ring holds
   std::vector<Color> Samples;
   std::vector<bool> Done;
   const int Width, Workers;
   std::atomic<int> Next{0};
   std::atomic<bool> Stopped{false};
   std::mutex Lock;
-  std::condition_variable Traced;
-  int Ended = 0, Blocked = 0;  // workers that took their last row, or stopped at an error
+  std::condition_variable Traced;  // a row done, a worker gone: the rendering thread waits
+  std::condition_variable Room;    // a place free, the end: workers wait
+  int Sent = 0;                    // rows sent out by the rendering thread
+  int Waiting = 0;                 // workers waiting for a place
+  int Ended = 0, Blocked = 0;      // workers that took their last row, or stopped at an error
   bool Failed = false;
   int Flag = 0;
   bool HasText = false;
@@ -184,6 +218,7 @@ signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutpu
       out.Screen->PutPixel(x, y, C);
       out.Picture->PutPixel(C);
     }
+    rows.SentOut(y - y1);
     if (out.Keys->KeyWaiting()) {
       fComplete = 0;
       break;

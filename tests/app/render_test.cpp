@@ -2,6 +2,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -163,6 +164,61 @@ public:
   bool Rename;
 };
 
+// The smallest rectangle around the pixels of a picture that are not black, from its
+// Targa file: first column, first row, end column, end row.
+struct Extent {
+  int X1, Y1, X2, Y2;
+};
+
+Extent LitExtent(const std::vector<uint8_t>& tga, int width, int height) {
+  Extent e{width, height, 0, 0};
+  const size_t start = 18 + tga[0];
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at = start + 3 * (size_t(y) * width + x);
+      if (tga[at] || tga[at + 1] || tga[at + 2]) {
+        e.X1 = std::min(e.X1, x);
+        e.Y1 = std::min(e.Y1, y);
+        e.X2 = std::max(e.X2, x + 1);
+        e.Y2 = std::max(e.Y2, y + 1);
+      }
+    }
+  return e;
+}
+
+TEST_F(RenderTest, ScaleGivesTheSameViewAtThatResolution) {
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  RenderDisc(A);
+  const std::vector<uint8_t> once = Bytes("PICT/pict0000.tga");
+  ASSERT_EQ(once.size(), 18u + once[0] + 200 * 480 * 3);
+  A.Scale = 2;
+  RenderDisc(A);
+  const std::vector<uint8_t> twice = Bytes("PICT/pict0001.tga");
+  ASSERT_EQ(twice.size(), 18u + twice[0] + 400 * 960 * 3);
+  EXPECT_EQ(twice[12] | twice[13] << 8, 400);
+  EXPECT_EQ(twice[14] | twice[15] << 8, 960);
+  // The disc covers twice as many pixels in each direction, at the same place of the view.
+  const Extent e1 = LitExtent(once, 200, 480), e2 = LitExtent(twice, 400, 960);
+  ASSERT_LT(e1.X1, e1.X2);
+  EXPECT_NEAR(e2.X1, 2 * e1.X1, 2);
+  EXPECT_NEAR(e2.X2, 2 * e1.X2, 2);
+  EXPECT_NEAR(e2.Y1, 2 * e1.Y1, 2);
+  EXPECT_NEAR(e2.Y2, 2 * e1.Y2, 2);
+}
+
+TEST_F(RenderTest, ScaledRenderingLeavesTheScenesCamera) {
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  A.Scale = 3;
+  Circle disc(Point(0, 75, 0), Vector(0, 0, 1), 30);
+  Scene S;
+  S << A.UserCamera(150, 150) << &A.L << &disc;
+  const Camera before = S.Cam;
+  A.Show(S);
+  EXPECT_TRUE(S.Cam.I == before.I && S.Cam.J == before.J);
+}
+
 TEST_F(RenderTest, FolderRemovedOrRenamedDuringTheRenderingIsError18) {
   for (bool rename : {false, true}) {
     std::filesystem::remove_all("OLD");
@@ -261,6 +317,11 @@ INSTANTIATE_TEST_SUITE_P(Files, RenderFailure,
                          testing::Values(Unwritable{"PICT/pict0000.tga", false, "PICT/pict0000.tga"},
                                          Unwritable{"PICT/pict0000.dat", false, "PICT/pict0000.dat"},
                                          Unwritable{"PICT/pict0000.dat", true, "PICT/pict0000.dat"},
-                                         Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}));
+                                         Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}),
+                         [](const testing::TestParamInfo<Unwritable>& i) {
+                           std::string name = i.param.What + 5;  // without "PICT/"
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name + (i.param.Directory ? "IsAFolder" : "OnAFullDisk");
+                         });
 
 }  // namespace

@@ -37,6 +37,31 @@ TEST(RenderOptions, NothingGivenKeepsTheStartValues) {
   EXPECT_EQ(o.Vessel, 3);
   EXPECT_EQ(o.Mode, 0);
   EXPECT_FALSE(o.Png || o.Facets || o.Alfa || o.Light || o.Glass || o.Liquid || o.LiquidPreset);
+  EXPECT_EQ(o.Scale, 1);
+  EXPECT_FALSE(o.Quiet || o.Help || o.Version);
+}
+
+TEST(RenderOptions, ScaleQuietHelpAndVersion) {
+  struct Case {
+    std::vector<const char*> Words;
+    int Scale;
+    bool Quiet, Help, Version;
+  };
+  const Case cases[] = {
+      {{"--scale", "1"}, 1, false, false, false}, {{"--scale=8"}, 8, false, false, false},
+      {{"--scale", "4", "--quiet"}, 4, true, false, false},
+      {{"--help"}, 1, false, true, false},        {{"--version"}, 1, false, false, true},
+      {{"--vessel", "2", "--help"}, 1, false, true, false},
+  };
+  for (const Case& c : cases) {
+    RenderOptions o;
+    std::string why;
+    ASSERT_TRUE(Parse(c.Words, o, why)) << why;
+    EXPECT_EQ(o.Scale, c.Scale) << testing::PrintToString(c.Words);
+    EXPECT_EQ(o.Quiet, c.Quiet) << testing::PrintToString(c.Words);
+    EXPECT_EQ(o.Help, c.Help) << testing::PrintToString(c.Words);
+    EXPECT_EQ(o.Version, c.Version) << testing::PrintToString(c.Words);
+  }
 }
 
 TEST(RenderOptions, WrongOptionsAndValues) {
@@ -49,6 +74,9 @@ TEST(RenderOptions, WrongOptionsAndValues) {
       {"--alfa", "inf"},       {"--facets", "2"},           {"--facets", "0"},
       {"--facets", "-6"},      {"--facets", "256"},         {"--mode", "113"},
       {"--mode", "0x112"},     {"--liquid-preset", "0"},    {"--liquid", "1,2,3,4,5,6,7,8,9,x"},
+      {"--scale", "0"},        {"--scale", "9"},            {"--scale", "2.0"},
+      {"--scale", "-2"},       {"--scale"},                 {"--quiet=yes"},
+      {"--help=1"},            {"--version=2"},             {"-h"},
   };
   for (const auto& words : wrong) {
     RenderOptions o;
@@ -112,6 +140,14 @@ TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
     EXPECT_EQ(A.Type, vessel);
     EXPECT_EQ(A.fgr, 0);
   }
+}
+
+TEST_F(ApplyOptions, ScaleReachesTheApplication) {
+  RenderOptions o;
+  o.Scale = 3;
+  Application A{WithoutDesktop()};
+  ApplyRenderOptions(o, A);
+  EXPECT_EQ(A.Scale, 3);
 }
 
 }  // namespace

@@ -130,7 +130,11 @@ TEST_P(OutTextCentre, CentresOnTheMiddlePixel) {
 INSTANTIATE_TEST_SUITE_P(Examples, OutTextCentre,
                          testing::Values(Centred{TRect(0, 0, 5, 5), 2, 2},
                                          Centred{TRect(0, 0, 100, 21), 50, 10},
-                                         Centred{TRect(20, 10, 41, 13), 40, 16}));
+                                         Centred{TRect(20, 10, 41, 13), 40, 16}),
+                         [](const testing::TestParamInfo<Centred>& i) {
+                           const Centred& c = i.param;
+                           return "At" + std::to_string(c.CX) + "_" + std::to_string(c.CY);
+                         });
 
 TEST_F(Drawing, PointDrawsOnePixelAndWritesText) {
   std::vector<uint8_t> want = Background();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "math/numeric.h"
 #include "math/ray.h"
 #include "support/print_math.h"
@@ -31,7 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
                     QuadraticCase{0, 2, -4, 1, 2, 99},    // linear
                     QuadraticCase{0, 0, 0, 0, 99, 99},    // every x, still no root
                     QuadraticCase{0, 0, 5, 0, 99, 99},
-                    QuadraticCase{2, -4, 0, 2, 0, 2}));
+                    QuadraticCase{2, -4, 0, 2, 0, 2}),
+    // The coefficients, "m" for a minus: A1Bm3C2 is x² - 3x + 2.
+    [](const testing::TestParamInfo<QuadraticCase>& i) {
+      std::string name;
+      const QuadraticCase& q = i.param;
+      for (const auto& [letter, k] : {std::pair{"A", q.A}, {"B", q.B}, {"C", q.C}})
+        name += letter + std::string(k < 0 ? "m" : "") + std::to_string(int(std::fabs(k)));
+      return name;
+    });
 
 TEST(SquareEq, TinyPositiveDiscriminantGivesTwoCloseRoots) {
   double X1 = 0, X2 = 0;

@@ -56,7 +56,11 @@ TEST_P(Medium, CodeGivesTheOpticalConstants) {
 INSTANTIATE_TEST_SUITE_P(Material, Medium,
                          testing::Values(MediumCase{0, 1.00029, 0}, MediumCase{1, 1.33, 0},
                                          MediumCase{2, 1.5, 0.01}, MediumCase{3, 1.0, 0},
-                                         MediumCase{-1, 1.0, 0}, MediumCase{4, 1.0, 0}));
+                                         MediumCase{-1, 1.0, 0}, MediumCase{4, 1.0, 0}),
+                         [](const testing::TestParamInfo<MediumCase>& i) {
+                           return i.param.Code < 0 ? std::string("CodeMinus1")
+                                                   : "Code" + std::to_string(i.param.Code);
+                         });
 
 TEST_F(SharedValues, MaterialCopiesTheGlassWhenBuilt) {
   Material before(static_cast<signed char>(2));

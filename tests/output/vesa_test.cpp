@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "output/vesa.h"
 #include "platform/machine.h"
 
@@ -39,7 +42,12 @@ TEST_P(VesaSetMode, RecordsThePixelLayoutAndSwitches) {
 INSTANTIATE_TEST_SUITE_P(Modes, VesaSetMode,
                          testing::Values(ModeCase{0x110, 1280, 2, 3, 10, 3, 5, 3, 0},
                                          ModeCase{0x111, 1280, 2, 3, 11, 2, 5, 3, 0},
-                                         ModeCase{0x112, 1920, 3, 0, 16, 0, 8, 0, 0}));
+                                         ModeCase{0x112, 1920, 3, 0, 16, 0, 8, 0, 0}),
+                         [](const testing::TestParamInfo<ModeCase>& i) {
+                           char name[16];
+                           snprintf(name, sizeof name, "Mode%X", unsigned(i.param.Mode));
+                           return std::string(name);
+                         });
 
 TEST(Vesa, Mode111PacksIntoTwoBytes) {
   Machine pc;
@@ -73,6 +81,20 @@ TEST(Vesa, Mode112PixelAcrossTwoBanks) {
   EXPECT_EQ(Card().Memory[65537], 51);
   EXPECT_EQ(V.CurrentBank, 1);
   EXPECT_EQ(Card().Bank, 1);
+}
+
+TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
+  Machine pc(VideoCard(), std::size_t(64) << 20);  // room for a copy of the video memory
+  VESA V;
+  ASSERT_EQ(V.SetMode(0x112), 0);
+  const std::vector<uint8_t> before(Card().Memory.begin(), Card().Memory.end());
+  // Left of and above the screen, right of its last column, below its last row.
+  const std::pair<int, int> off[] = {{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}};
+  for (const auto& [x, y] : off)
+    V.PutPixel(x, y, Color(1, 1, 1));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), Card().Memory.begin()));
+  V.PutPixel(639, 479, Color(1, 1, 1));
+  EXPECT_EQ(Card().Memory[1920 * 479 + 3 * 639], 255) << "the last pixel is on the screen";
 }
 
 TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {

@@ -204,7 +204,10 @@ TEST_P(TextJustify, PlacesTheTextCell) {
 INSTANTIATE_TEST_SUITE_P(Ways, TextJustify,
                          testing::Values(Justified{LEFT_TEXT, TOP_TEXT, 200, 100},
                                          Justified{CENTER_TEXT, CENTER_TEXT, 192, 96},
-                                         Justified{2, 0, 184, 92}));
+                                         Justified{2, 0, 184, 92}),
+                         [](const testing::TestParamInfo<Justified>& i) {
+                           return "H" + std::to_string(i.param.H) + "V" + std::to_string(i.param.V);
+                         });
 
 TEST_F(Graphics, TextIsClippedAtTheEdges) {
   settextjustify(LEFT_TEXT, TOP_TEXT);

@@ -98,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, MouseNesting,
                                          Nesting{{1, 2}, false}, Nesting{{1, 2, 2, 1}, false},
                                          Nesting{{1, 2, 2, 1, 1}, true},
                                          Nesting{{1, 1, 1, 2}, false},
-                                         Nesting{{2, 1, 1}, true}));
+                                         Nesting{{2, 1, 1}, true}),
+                         [](const testing::TestParamInfo<Nesting>& i) {
+                           std::string name = i.param.Calls.empty() ? "NoCall" : "";
+                           for (uint16_t s : i.param.Calls) name += s == 1 ? "Show" : "Hide";
+                           return name;
+                         });
 
 TEST(MouseDriver, LimitsHoldForMovesMotionAndSwappedBounds) {
   HeadlessHost host;

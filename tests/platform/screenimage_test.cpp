@@ -72,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Direct{0x111, 1280, 2, {0x00, 0xF8}, 0xFF0000},   // 5:6:5 red
                     Direct{0x111, 1280, 2, {0xE0, 0x07}, 0x00FF00},   // green
                     Direct{0x111, 1280, 2, {0xE7, 0xFB}, 0xFF7D39},   // (1, 0.5, 0.25)
-                    Direct{0x112, 1920, 3, {0x30, 0x20, 0x10}, 0x102030}));  // blue first
+                    Direct{0x112, 1920, 3, {0x30, 0x20, 0x10}, 0x102030}),  // blue first
+    [](const testing::TestParamInfo<Direct>& i) {
+      char name[32];
+      snprintf(name, sizeof name, "Mode%X_Rgb%06X", unsigned(i.param.Mode), unsigned(i.param.Rgb));
+      return std::string(name);
+    });
 
 TEST_F(Picture, TextModeInTheTallFont) {
   TextWrite("\xDB\n \x80");

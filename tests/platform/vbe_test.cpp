@@ -134,7 +134,12 @@ TEST_P(VbeModeInfo, DescribesTheDirectColourLayout) {
 INSTANTIATE_TEST_SUITE_P(Modes, VbeModeInfo,
                          testing::Values(Layout{0x110, 15, 1280, {5, 10, 5, 5, 5, 0}},
                                          Layout{0x111, 16, 1280, {5, 11, 6, 5, 5, 0}},
-                                         Layout{0x112, 24, 1920, {8, 16, 8, 8, 8, 0}}));
+                                         Layout{0x112, 24, 1920, {8, 16, 8, 8, 8, 0}}),
+                         [](const testing::TestParamInfo<Layout>& i) {
+                           char name[16];
+                           snprintf(name, sizeof name, "Mode%X", unsigned(i.param.Mode));
+                           return std::string(name);
+                         });
 
 TEST(Vbe, ModesTheCardDoesNotOfferFail) {
   VideoCard caps;

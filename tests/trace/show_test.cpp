@@ -241,7 +241,7 @@ TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
     int Row;   // the row whose tracing fails
     bool Key;  // a key breaks the rendering off after row 0, once the worker has failed
   };
-  for (const Case c : {Case{0, false}, Case{7, false}, Case{39, false}, Case{39, true}}) {
+  for (const Case c : {Case{0, false}, Case{7, false}, Case{30, false}, Case{30, true}}) {
     EXPECT_EXIT(
         {
           alarm(20);  // a frame loop that waits for the failed worker forever fails the test

@@ -114,7 +114,10 @@ TEST_P(HeadOn, DiscUnderOneLight) {
               0.1 * 0.25 + 0.25 * 0.5 * 0.5 * c + 0.2 * 0.5 * 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracing, HeadOn, testing::Values(-1.0, 1.0));
+INSTANTIATE_TEST_SUITE_P(Tracing, HeadOn, testing::Values(-1.0, 1.0),
+                         [](const testing::TestParamInfo<double>& i) {
+                           return i.param < 0 ? "NormalTowardsTheViewer" : "NormalAway";
+                         });
 
 TEST_F(Tracing, FaintLightLightsNothing) {
   Scene S;
@@ -195,7 +198,10 @@ TEST_P(BackFace, TotalInternalReflectionDropsTheRefractedRay) {
     ExpectColor(TraceZ(S), 0.2, 0.4, 0.6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tracing, BackFace, testing::Values(30.0, 60.0));
+INSTANTIATE_TEST_SUITE_P(Tracing, BackFace, testing::Values(30.0, 60.0),
+                         [](const testing::TestParamInfo<double>& i) {
+                           return "Tilted" + std::to_string(int(i.param));
+                         });
 
 // A backdrop lit through a glass plate that lies across the path of the light but not across
 // the view. The plate is 10*sqrt(2) thick along that path.
@@ -220,7 +226,10 @@ TEST_P(Shadow, LightIsAbsorbedOnItsWayThroughTheGlass) {
 }
 
 // 0: no absorption, no shadow; 0.1: e^-1.41 = 0.24 arrives; 0.3: e^-4.24 = 0.014 is blocked.
-INSTANTIATE_TEST_SUITE_P(Tracing, Shadow, testing::Values(0.0, 0.1, 0.3));
+INSTANTIATE_TEST_SUITE_P(Tracing, Shadow, testing::Values(0.0, 0.1, 0.3),
+                         [](const testing::TestParamInfo<double>& i) {
+                           return "KabsTenths" + std::to_string(int(std::lround(i.param * 10)));
+                         });
 
 // Four nested spheres seen from their centre: every ray of the tree hits one of them. Each
 // record adds its own 0.01 and passes its children on unweighted, so the picture counts the

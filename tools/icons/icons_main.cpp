@@ -2,6 +2,7 @@
 // VESSEL3.IMG (the tumbler, the wine glass, the cocktail glass) for the vessel choice, and
 // ROUND.IMG and FACETED.IMG (an empty check box and the tumbler with a round wall, a ticked
 // one and the tumbler with a faceted wall) for the faceted-wall switch. With --png, a PNG copy of each beside it, for a person to look at.
+// bokal-icons --desktop-icon FILE.png: the program's icon for a desktop's menus.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -31,12 +32,47 @@ bool Write(const std::string& folder, const std::string& name, const RgbPicture&
   return true;
 }
 
+constexpr const char* Usage =
+    "usage: bokal-icons FOLDER [--png]\n"
+    "       bokal-icons --desktop-icon FILE.png\n"
+    "       bokal-icons --help | --version\n";
+
+// The icon of the program in a desktop's menus: the cocktail glass, the vessel the program
+// starts with, in true colour on black, a square of this many pixels.
+constexpr int DesktopIconSize = 128;
+
+bool WriteDesktopIcon(const std::string& file) {
+  HeadlessHost host;
+  Application A{WithoutDesktop()};
+  Vessel cocktail = CocktailGlass();
+  const RgbPicture p = RenderIcon(A, cocktail, DesktopIconSize, DesktopIconSize, 2.0);
+  std::string why;
+  if (!WritePng(file, RgbImage{p.Width, p.Height, p.Pixels}, why)) {
+    std::fprintf(stderr, "bokal-icons: %s\n", why.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    std::printf("%s\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, ROUND.IMG,\n"
+                "FACETED.IMG) into FOLDER; with --png, a PNG copy of each beside it.\n"
+                "--desktop-icon writes the program's icon for a desktop's menus.\n",
+                Usage);
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("bokal-icons %s\n", BOKAL_VERSION);
+    return 0;
+  }
+  if (argc == 3 && first == "--desktop-icon") return WriteDesktopIcon(argv[2]) ? 0 : 1;
   const bool png = argc == 3 && std::string(argv[2]) == "--png";
   if (argc != 2 && !png) {
-    std::fprintf(stderr, "usage: bokal-icons FOLDER [--png]\n");
+    std::fputs(Usage, stderr);
     return 2;
   }
   const std::string folder = argv[1];

@@ -4,9 +4,26 @@
 
 #include "png2img.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "usage: bokal-png2img IN.png OUT.IMG\n"
+    "       bokal-png2img --help | --version\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    std::printf("%s\nMakes an icon file for the desktop's wins.dat from a PNG picture.\n", Usage);
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("bokal-png2img %s\n", BOKAL_VERSION);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bokal-png2img IN.png OUT.IMG\n");
+    std::fputs(Usage, stderr);
     return 2;
   }
   std::string why;
