@@ -48,8 +48,9 @@ void BM_Picture(benchmark::State& state) {
   }
   SetHeapChecks(true);
   state.SetItemsProcessed(state.iterations() * 200 * 480);
-  // Every heap check walks all live blocks, so its cost grows with them; a rendering started
-  // from the desktop has about as many (107 in the window) as this benchmark.
+  // The blocks live before the frame loop are frozen, so the checks do not walk them; a
+  // rendering started from the desktop has about as many (107 in the window) as this
+  // benchmark.
   int blocks = 0;
   for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++blocks;
   state.counters["heap_blocks"] = blocks;

@@ -1,8 +1,8 @@
 // The guarded heap. Each block is [front guard | data | back guard] on pages of the heap's own.
 // Every thread keeps its live blocks in a table that only it changes; the first thread's table
 // is the shared one, which every check of every thread walks. While the heap is frozen, the
-// shared blocks of the freeze lie on read-only pages, a check walks only those on pages written
-// since, and the first thread keeps what it makes in a table of its own until the thaw.
+// shared blocks of the freeze lie on read-only pages, and a check walks only those on pages
+// written since.
 #include "platform/heap.h"
 
 #include <signal.h>
@@ -17,7 +17,6 @@
 #include <cstring>
 #include <new>
 #include <thread>
-#include <utility>
 
 namespace {
 
@@ -616,8 +615,6 @@ void CloseMine() {
   if (mine != shared) Retire(*mine);
 }
 
-// The first thread's own table while the heap is frozen.
-Table* frozenOwner = nullptr;
 
 // A new block, or null when the limit or the memory refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
@@ -901,12 +898,6 @@ void HeapFreeze() {
   InstallHandler();
   isFrozen.store(true, std::memory_order_release);
   Protect(PROT_READ);
-  // What the first thread makes from now on is its own, as with any other thread: the
-  // others' checks need not follow its changes.
-  if (mine != shared) return;
-  Locked l(poolLock);
-  frozenOwner = NewTable();
-  if (frozenOwner != nullptr) mine = frozenOwner;
 }
 
 namespace {
@@ -934,12 +925,9 @@ void Thaw(Table& t) {
 void HeapThaw() {
   Mine();
   Table& t = *shared;
-  {
-    Writing w(t);
-    if (freezeDepth == 0 || --freezeDepth > 0) return;
-    Thaw(t);
-  }
-  if (frozenOwner != nullptr) Retire(*std::exchange(frozenOwner, nullptr));
+  Writing w(t);
+  if (freezeDepth == 0 || --freezeDepth > 0) return;
+  Thaw(t);
 }
 
 int heapwalk(heapinfo* hi) {

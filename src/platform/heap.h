@@ -5,9 +5,8 @@
 //
 // Threads: each thread keeps the blocks it makes in a table of its own; the blocks of the
 // first thread (the one that starts the program) and those left by threads that have ended
-// are shared. While the heap is frozen (below), what the first thread makes is its own too,
-// until the thaw. A check finds damage to any block of the thread that checks and to any
-// shared block. A block may be freed by any thread.
+// are shared. A check finds damage to any block of the thread that checks and to any shared
+// block. A block may be freed by any thread.
 //
 // Under the sanitizer build (BOKAL_SANITIZE) the heap steps aside: operator new is the
 // sanitizer's own, which finds damage at the faulty access itself; heapcheck then always

@@ -665,9 +665,10 @@ TEST_F(Heap, BlocksOfAnEndedThreadAreChecked) {
   delete[] left;
 }
 
-// What the first thread makes during a freeze may be freed by another thread then, and what
-// is left of it is shared after the thaw.
-TEST_F(Heap, BlocksMadeDuringAFreezeAreSharedAfterIt) {
+// What the first thread makes during a freeze (the frame loop's rows, say) is shared at once:
+// another thread may free it, and the checks of other threads find damage to it, then and
+// after the thaw.
+TEST_F(Heap, BlocksMadeDuringAFreezeAreShared) {
   const std::size_t bytes = HeapInUse();
   HeapFreeze();
   char* freedElsewhere = Keep(new char[70]);
@@ -675,13 +676,15 @@ TEST_F(Heap, BlocksMadeDuringAFreezeAreSharedAfterIt) {
   std::thread([freedElsewhere] { delete[] freedElsewhere; }).join();
   EXPECT_EQ(heapcheck(), HEAP_OK);
   EXPECT_EQ(HeapInUse(), bytes + 300);
-  HeapThaw();
-  Poke(kept, 300, Peek(kept, 300) ^ 1);
-  int seen = 0;
-  std::thread([&seen] { seen = heapcheck(); }).join();
-  EXPECT_EQ(seen, HEAP_CORRUPT);
-  Poke(kept, 300, Peek(kept, 300) ^ 1);
-  EXPECT_EQ(heapcheck(), HEAP_OK);
+  for (bool thawed : {false, true}) {
+    if (thawed) HeapThaw();
+    Poke(kept, 300, Peek(kept, 300) ^ 1);
+    int seen = 0;
+    std::thread([&seen] { seen = heapcheck(); }).join();
+    EXPECT_EQ(seen, HEAP_CORRUPT) << "thawed " << thawed;
+    Poke(kept, 300, Peek(kept, 300) ^ 1);
+    EXPECT_EQ(heapcheck(), HEAP_OK);
+  }
   delete[] kept;
   EXPECT_EQ(HeapInUse(), bytes);
 }
