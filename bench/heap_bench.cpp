@@ -1,5 +1,7 @@
-// The heap's own costs: one check of every live block, and a block allocated and freed the
-// way the ray stack does it (with the check after each).
+// The heap's own costs: one check among the live blocks of a desktop, with the heap frozen (as
+// in the frame loop) and not, and a block allocated and freed the way the ray stack does it
+// (with the check after each).
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -9,32 +11,84 @@
 
 namespace {
 
-// One heapcheck with `blocks` more live blocks than the benchmark itself holds.
-void HeapCheck(benchmark::State& state) {
-  std::vector<StackItem*> live;
-  for (int i = 0; i < state.range(0); ++i) live.push_back(new StackItem);
-  std::size_t blocks = 0;
-  for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++blocks;
-  for (auto _ : state) benchmark::DoNotOptimize(heapcheck());
-  for (StackItem* s : live) delete s;
-  state.SetItemsProcessed(state.iterations() * blocks);
-  state.counters["heap_blocks"] = double(blocks);
-}
-BENCHMARK(HeapCheck)->Arg(0)->Arg(100)->Arg(1000);
-
-// A push and a pop of the ray stack: two allocations' worth of heap work and two checks.
-void PushPop(benchmark::State& state) {
-  SetHeapChecks(state.range(0) != 0);
-  Stack S;
-  StackItem SI;
-  for (auto _ : state) {
-    S << SI;
-    S >> SI;
-    benchmark::DoNotOptimize(SI);
+// `count` more live blocks of the sizes a desktop holds (windows, items, texts, pictures).
+class Blocks {
+public:
+  explicit Blocks(long count) {
+    const std::size_t sizes[] = {24, 40, 100, 256, 300, 5000, 65535};
+    for (long i = 0; i < count; ++i) Live.push_back(new char[sizes[i % 7]]);
   }
-  SetHeapChecks(true);
-  state.SetLabel(state.range(0) ? "heap checks on" : "heap checks off");
+  ~Blocks() {
+    for (char* b : Live) delete[] b;
+  }
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+
+private:
+  std::vector<char*> Live;
+};
+
+int LiveBlocks() {
+  int n = 0;
+  for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
+  return n;
 }
-BENCHMARK(PushPop)->Arg(1)->Arg(0);
+
+// One heapcheck with `blocks` more live blocks than the benchmark itself holds; frozen 1:
+// between HeapFreeze and HeapThaw.
+void HeapCheck(benchmark::State& state) {
+  Blocks live(state.range(0));
+  state.counters["heap_blocks"] = LiveBlocks();
+  if (state.range(1)) HeapFreeze();
+  for (auto _ : state) benchmark::DoNotOptimize(heapcheck());
+  if (state.range(1)) HeapThaw();
+}
+BENCHMARK(HeapCheck)->ArgNames({"blocks", "frozen"})->ArgsProduct({{0, 117, 1000}, {0, 1}});
+
+// A push and a pop of the ray stack among a desktop's 117 blocks: two allocations' worth of
+// heap work and two checks.
+void PushPop(benchmark::State& state) {
+  Blocks live(117);
+  SetHeapChecks(state.range(0) != 0);
+  if (state.range(1)) HeapFreeze();
+  {
+    Stack S;
+    StackItem SI;
+    for (auto _ : state) {
+      S << SI;
+      S >> SI;
+      benchmark::DoNotOptimize(SI);
+    }
+  }
+  if (state.range(1)) HeapThaw();
+  SetHeapChecks(true);
+}
+BENCHMARK(PushPop)->ArgNames({"checks", "frozen"})->ArgsProduct({{1, 0}, {0, 1}});
+
+// The same on 1, 8 and 15 threads of the benchmark's own at once, each with a stack of its own,
+// among a desktop's blocks frozen as in the frame loop. The processor time of all threads is
+// measured: a push and a pop cost as much on many threads as on one when the threads take no
+// lock in common and write nothing that another reads.
+void PushPopThreads(benchmark::State& state) {
+  constexpr int PushPops = 100000;
+  Blocks live(117);
+  FrozenHeap frozen;
+  for (auto _ : state) {
+    std::vector<std::thread> threads;
+    for (long t = 0; t < state.range(0); ++t)
+      threads.emplace_back([] {
+        Stack S;
+        StackItem SI;
+        for (int i = 0; i < PushPops; ++i) {
+          S << SI;
+          S >> SI;
+          benchmark::DoNotOptimize(SI);
+        }
+      });
+    for (std::thread& t : threads) t.join();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * PushPops);
+}
+BENCHMARK(PushPopThreads)->ArgName("threads")->Arg(1)->Arg(8)->Arg(15)->MeasureProcessCPUTime();
 
 }  // namespace

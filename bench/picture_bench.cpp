@@ -1,10 +1,11 @@
 // The whole picture of each vessel (200 x 480 pixels) through the frame loop, with the heap
-// checks of the ray stack on and off. The pixels go to the emulated screen and to a Targa
+// checks of the ray stack on and off, on one thread or on all cores (wall time). The pixels go to the emulated screen and to a Targa
 // file that is thrown away.
 
 #include <benchmark/benchmark.h>
 
 #include "app/application.h"
+#include "app/frameoutput.h"
 #include "app/scenes.h"
 #include "output/targa.h"
 #include "output/vesa.h"
@@ -36,9 +37,14 @@ void BM_Picture(benchmark::State& state) {
   VESA V;
   V.SetMode(0x112);
   SetHeapChecks(state.range(1) != 0);
+  VesaScreen screen(V);
+  ConsoleKeys keys;
+  const int threads = int(state.range(2));
   for (auto _ : state) {
     Targa TGA("/dev/null", 200, 480, "ZUV");
-    benchmark::DoNotOptimize(S.Show(200, 0, 400, 480, &V, &TGA));
+    TargaPicture picture(TGA);
+    FrozenHeap frozen;  // as the rendering run does
+    benchmark::DoNotOptimize(S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, threads));
   }
   SetHeapChecks(true);
   state.SetItemsProcessed(state.iterations() * 200 * 480);
@@ -52,8 +58,9 @@ void BM_Picture(benchmark::State& state) {
 }  // namespace
 
 // Vessels 1 to 4 (the tumbler, the wine glass, the cocktail glass, the faceted tumbler with
-// 10 facets); heap checks 1 on, 0 off.
+// 10 facets); heap checks 1 on, 0 off; threads 1, or 0 for as many as there are cores.
 BENCHMARK(BM_Picture)
-    ->ArgNames({"vessel", "checks"})
-    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}})
+    ->ArgNames({"vessel", "checks", "threads"})
+    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,47 +1,133 @@
 #!/usr/bin/env bash
-# Times whole pictures as the batch renderer makes them (heap checks on, as shipped: the time
-# of the frame loop from the report) against POV-Ray 3.7 rendering the same vessels on one
-# thread (its "Trace Time"). The runs of both programs alternate on one core, so that both
-# meet the same load of the machine; the ratio is the median of the ratios of each run of
-# bokal to the run of POV-Ray right after it.
-# Usage: bench/pictures.sh [runs]   (default 15; CPU=n picks the core, default 1)
+# Times whole pictures, in one run on one machine:
+#  1. the batch renderer (heap checks on, as shipped: the time of the frame loop from the
+#     report) against POV-Ray 3.7 rendering the same vessels (its "Trace Time"), on 1, 2, 4, 8
+#     and all threads (bokal --threads N, POV-Ray +WTN);
+#  2. the desktop in a real window under Xvfb against the batch renderer, on one thread and on
+#     all threads: the same vessel rendered from the desktop, then by bokal-render.
+# The runs of the programs compared alternate, so that both meet the same load of the machine;
+# a ratio is the median of the ratios of each run to the run of the other program right after
+# it. Every result also goes to a table of tab-separated values for bench/plot.sh.
+# Usage: bench/pictures.sh [runs]   (default 15)
+#   THREADS="1 2 4 8 15"  the thread counts (default 1 2 4 8 and the cores)
+#   OUT=file              the table (default build/pictures.tsv)
+#   XDISPLAY=:99          the display Xvfb opens for part 2; DESKTOP=0 leaves part 2 out
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-15}
-cpu=${CPU:-1}
 root=$(pwd)
+cores=$(nproc)
+threads=${THREADS:-"1 2 4 8 $cores"}
+out=${OUT:-$root/build/pictures.tsv}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target bokal-render >/dev/null
+cmake --build build -j"$cores" --target bokal-render bokal >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xpid=""
+cleanup() {
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 cp bench/povray/*.pov bench/povray/*.inc "$work"
 pov=$(command -v povray || true)
 [ -n "$pov" ] || echo "povray is not installed (apt-get install povray): bokal only" >&2
 
 # Prints "median min" of the numbers in file $1.
 stats() { sort -g "$1" | awk '{a[NR] = $1} END {printf "%.4f %.4f", a[int((NR + 1) / 2)], a[1]}'; }
+# The time of the frame loop in the newest report of folder $1.
+report_time() { sed -n 's/^Время синтеза = \(.*\) секунд$/\1/p' "$(ls -t "$1"/PICT/pict[0-9]*.dat | head -1)"; }
+# Vessel $1 by the batch renderer on $2 threads; prints the time of its frame loop.
+batch() {
+  (cd "$work" && rm -rf PICT && "$root/build/src/bokal-render" --vessel "$1" --threads "$2" >/dev/null &&
+    report_time .)
+}
 
-printf '%-7s %-20s %-20s %s\n' vessel "POV-Ray median/best" "bokal median/best" "bokal/POV-Ray median"
+printf 'what\tvessel\tthreads\tother_median\tbokal_median\tbokal_best\tratio\n' >"$out"
+printf '%-7s %-8s %-20s %-20s %s\n' vessel threads "POV-Ray median/best" "bokal median/best" \
+  "bokal/POV-Ray median"
 for v in 1 2 3 4; do
-  : >"$work/bokal" && : >"$work/pov" && : >"$work/ratio"
-  for _ in $(seq "$runs"); do
-    b=$(cd "$work" && rm -rf PICT && taskset -c "$cpu" "$root/build/src/bokal-render" --vessel "$v" >/dev/null &&
-      sed -n 's/^Время синтеза = \(.*\) секунд$/\1/p' PICT/pict0000.dat)
-    echo "$b" >>"$work/bokal"
-    if [ -n "$pov" ] && [ "$v" -le 3 ]; then
-      p=$(cd "$work" && taskset -c "$cpu" povray +Itype$v.pov +W200 +H480 -A -D +FN File_Gamma=1.0 \
-        +Otype$v.png +WT1 2>&1 | sed -n 's/.*Trace Time:.*(\(.*\) seconds)/\1/p')
-      echo "$p" >>"$work/pov"
-      # Each pair of runs follows one another, so its ratio sees one state of the machine.
-      awk -v a="$b" -v b="$p" 'BEGIN {print a / b}' >>"$work/ratio"
+  for t in $threads; do
+    : >"$work/bokal" && : >"$work/pov" && : >"$work/ratio"
+    for _ in $(seq "$runs"); do
+      b=$(batch "$v" "$t")
+      echo "$b" >>"$work/bokal"
+      if [ -n "$pov" ] && [ "$v" -le 3 ]; then
+        p=$(cd "$work" && povray +Itype$v.pov +W200 +H480 -A -D +FN File_Gamma=1.0 \
+          +Otype$v.png +WT"$t" 2>&1 | sed -n 's/.*Trace Time:.*(\(.*\) seconds)/\1/p')
+        echo "$p" >>"$work/pov"
+        awk -v a="$b" -v b="$p" 'BEGIN {print a / b}' >>"$work/ratio"
+      fi
+    done
+    read -r bm bn <<<"$(stats "$work/bokal")"
+    if [ -s "$work/pov" ]; then
+      read -r pm pn <<<"$(stats "$work/pov")"
+      read -r rm _ <<<"$(stats "$work/ratio")"
+      printf '%-7s %-8s %-20s %-20s %.2f\n' "$v" "$t" "$pm / $pn s" "$bm / $bn s" "$rm"
+      printf 'povray\t%s\t%s\t%s\t%s\t%s\t%s\n' "$v" "$t" "$pm" "$bm" "$bn" "$rm" >>"$out"
+    else
+      printf '%-7s %-8s %-20s %-20s %s\n' "$v" "$t" "-" "$bm / $bn s" "-"
+      printf 'povray\t%s\t%s\t-\t%s\t%s\t-\n' "$v" "$t" "$bm" "$bn" >>"$out"
     fi
   done
-  read -r bm bn <<<"$(stats "$work/bokal")"
-  if [ -s "$work/pov" ]; then
-    read -r pm pn <<<"$(stats "$work/pov")"
+done
+
+[ "${DESKTOP:-1}" = 0 ] && exit 0
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "Xvfb or xdotool is not installed (apt-get install xvfb xdotool): no desktop" >&2
+  exit 0
+fi
+export DISPLAY=${XDISPLAY:-:99}
+Xvfb "$DISPLAY" -screen 0 1600x1200x24 >/dev/null 2>&1 &
+xpid=$!
+sleep 1
+export SDL_AUDIODRIVER=dummy
+
+# Waits until the newest report in folder $1 holds its time, at most 60 s.
+wait_report() {
+  for _ in $(seq 600); do
+    [ -n "$(ls "$1"/PICT/pict[0-9]*.dat 2>/dev/null)" ] && [ -n "$(report_time "$1")" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+echo
+printf '%-7s %-8s %-20s %-20s %s\n' vessel threads "batch median/best" "desktop median/best" \
+  "desktop/batch median"
+for t in 1 "$cores"; do
+  desk=$(mktemp -d)
+  (cd "$desk" && exec "$root/build/src/bokal" --threads "$t" >/dev/null 2>&1) &
+  bpid=$!
+  win=""
+  for _ in $(seq 100); do
+    win=$(xdotool search --name '^bokal$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+    sleep 0.1
+  done
+  # The window shows the 640x480 screen at a whole scale; the buttons lie in screen pixels.
+  scale=$(($(xdotool getwindowgeometry --shell "$win" | sed -n 's/^WIDTH=//p') / 640))
+  click() { xdotool mousemove --window "$win" $(($1 * scale)) $(($2 * scale)) click 1; sleep 0.3; }
+  # The desktop starts with the cocktail glass; a click on the vessel steps 3, 2, 1, 3, ...
+  for v in 3 2 1; do
+    : >"$work/desk" && : >"$work/batch" && : >"$work/ratio"
+    for _ in $(seq "$runs"); do
+      rm -f "$desk"/PICT/pict[0-9]*.dat
+      click 108 330  # Синтез изображения
+      wait_report "$desk"
+      d=$(report_time "$desk")
+      xdotool key --window "$win" space
+      sleep 0.3
+      b=$(batch "$v" "$t")
+      echo "$d" >>"$work/desk" && echo "$b" >>"$work/batch"
+      awk -v a="$d" -v b="$b" 'BEGIN {print a / b}' >>"$work/ratio"
+    done
+    read -r dm dn <<<"$(stats "$work/desk")"
+    read -r bm bn <<<"$(stats "$work/batch")"
     read -r rm _ <<<"$(stats "$work/ratio")"
-    printf '%-7s %-20s %-20s %.2f\n' "$v" "$pm / $pn s" "$bm / $bn s" "$rm"
-  else
-    printf '%-7s %-20s %-20s %s\n' "$v" "-" "$bm / $bn s" "-"
-  fi
+    printf '%-7s %-8s %-20s %-20s %.2f\n' "$v" "$t" "$bm / $bn s" "$dm / $dn s" "$rm"
+    printf 'desktop\t%s\t%s\t%s\t%s\t%s\t%s\n' "$v" "$t" "$bm" "$dm" "$dn" "$rm" >>"$out"
+    click 45 82  # the vessel: the next one
+  done
+  kill "$bpid" 2>/dev/null || true
+  wait "$bpid" 2>/dev/null || true
+  rm -rf "$desk"
 done

@@ -4,6 +4,7 @@
 
 #include "app/counter.h"
 #include "app/datafolder.h"
+#include "app/parameters.h"
 #include "app/program.h"
 #include "desktop/allimages.h"
 #include "desktop/mouse.h"
@@ -42,7 +43,7 @@ Application::Application() : Application(WithoutDesktop()) {
     InFolder data(DataFolder);
     Wins = new TWindows;
   }
-  Keys.Add(cmQuit, 27, 0);  // Esc ends the program
+  Keys.Add(cmQuit, 27, 0);  // Esc
   Keys.Add(cmShowWindow, '/', 0);
   Keys.Add(cmShowMemory, '*', 0);
 }
@@ -61,49 +62,81 @@ void Application::Done() {
 }
 
 void Application::ReadWindow(int n) {
-  InFolder data(DataFolder);
-  Wins->Read(n);
+  {
+    InFolder data(DataFolder);
+    Wins->Read(n);
+  }
+  // The edit lines show the values in effect, not the start texts of the file.
+  WItem* item = Wins->Last->A_First;
+  for (int i = 0; i < Wins->Last->Count; ++i, item = item->Next) {
+    if (item->Type != WItemType::Edit) continue;
+    const std::string text = ParameterText(*this, uint16_t(item->Command));
+    if (!text.empty()) item->Info.Edit->SetText(text.c_str());
+  }
 }
+
+namespace {
+
+// One mouse button as the main loop follows it from pass to pass.
+struct Button {
+  int Bit;                  // in the driver's button state
+  signed char Down, Up;     // the event kinds of the held button and of its release
+  signed char fPressed = 0;
+
+  // A button change replaces only a key or a move.
+  void Report(int mk, TEvent& Event) {
+    if (mk & Bit) {
+      if (Event.What <= evMouseMove) Event.What = Down;
+      fPressed = 1;
+    } else if (fPressed) {
+      if (Event.What <= evMouseMove) Event.What = Up;
+      fPressed = 0;
+    }
+  }
+};
+
+// The mouse as the main loop reads it once a pass.
+class MouseEvents {
+public:
+  // The position of the pass, a move, then the buttons: the left one is looked at first, so
+  // a right-button kind never replaces a left-button one.
+  void Read(TEvent& Event) {
+    int mk;
+    GetMouseCoo(Event.Info.P, mk);
+    if (Event.Info.P != Old) {
+      if (Event.What < evMouseMove) Event.What = evMouseMove;
+      Old = Event.Info.P;
+    }
+    Left.Report(mk, Event);
+    Right.Report(mk, Event);
+  }
+
+private:
+  PointXY Old{0, 0};
+  Button Left{1, evLeftDown, evLeftUp}, Right{2, evRightDown, evRightUp};
+};
+
+// The key waiting, if there is one; an extended key is 0 and its scan code.
+void ReadKey(TEvent& Event) {
+  if (!kbhit()) return;
+  Event.What = evKey;
+  Event.Info.K.Code = static_cast<signed char>(getch());
+  if (Event.Info.K.Code == 0) Event.Info.K.ExtCode = static_cast<signed char>(getch());
+}
+
+}  // namespace
 
 void Application::Run() {
   TEvent Event;
   ReadWindow(1);
   Wins->Draw();
-  signed char fExit = 0, fLeftPressed = 0, fRightPressed = 0;
-  int oX = 0, oY = 0, mk = 0;
+  MouseEvents mouse;
+  bool fExit = false;
   while (!fExit) {
     Event.Clear();
-    if (kbhit()) {
-      Event.What = evKey;
-      Event.Info.K.Code = static_cast<signed char>(getch());
-      if (Event.Info.K.Code == 0) Event.Info.K.ExtCode = static_cast<signed char>(getch());
-    }
+    ReadKey(Event);
     Keys.HandleEvent(Event);
-
-    int X, Y;
-    GetMouseCoo(X, Y, mk);
-    Event.Info.P = PointXY(X, Y);
-    if (X != oX || Y != oY) {
-      if (Event.What < evMouseMove) Event.What = evMouseMove;
-      oX = X;
-      oY = Y;
-    }
-    // A button change replaces only a key or a move; the left button is looked at first.
-    if (mk & 1) {
-      if (Event.What <= evMouseMove) Event.What = evLeftDown;
-      fLeftPressed = 1;
-    } else if (fLeftPressed) {
-      if (Event.What <= evMouseMove) Event.What = evLeftUp;
-      fLeftPressed = 0;
-    }
-    if (mk & 2) {
-      if (Event.What <= evMouseMove) Event.What = evRightDown;
-      fRightPressed = 1;
-    } else if (fRightPressed) {
-      if (Event.What <= evMouseMove) Event.What = evRightUp;
-      fRightPressed = 0;
-    }
-
+    mouse.Read(Event);
     // The right button let go in the top left pixel ends the program.
     if (Event.What == evRightUp && Event.Info.P == PointXY(0, 0)) {
       Event.What = evCommand;
@@ -112,6 +145,6 @@ void Application::Run() {
       Wins->HandleEvent(Event);
     }
     if (Event.What == evCommand) ExecuteCommand(Event);
-    if (Event.What == evCommand && Event.Info.C == cmQuit) fExit = 1;
+    fExit = Event.What == evCommand && Event.Info.C == cmQuit;
   }
 }

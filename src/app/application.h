@@ -2,6 +2,7 @@
 // The interactive program's state: the scene type and its facets, the optional windows'
 // flags, the picture counter, the rendering mode, the camera angle and the light.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "desktop/event.h"
@@ -32,12 +33,20 @@ public:
   signed char grcount = 10;  // facets of the faceted wall
   int16_t PictN;             // number of the next picture, 0 to 9999
   int16_t VESAMode = 0;      // rendering mode, chosen by the start-up
+  int Threads = 0;           // threads of the frame loop; 0 as many as there are cores
   double Alfa;               // camera elevation, radians
   int Scale = 1;             // the picture is Scale × 200 by Scale × 480 pixels
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
   TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene
   std::string DataFolder;    // where wins.dat and its icon files lie
+  // For the batch renderer. Output: the one file a rendering writes (.tga or .png by its
+  // extension, the report beside it as .dat) instead of the numbered files in PICT; empty
+  // for those. PngCopy: writes the finished Targa picture, open read-write, as a PNG file;
+  // false when that failed. With it a Targa picture gets a .png copy beside it.
+  std::string Output;
+  bool (*PngCopy)(FILE* targa, FILE* png) = nullptr;
+  int16_t Rendered = -1;  // the number of the last numbered picture; -1 before the first
 
   // The start-up: the mouse, the picture counter, the video card's checks and the choice of
   // the rendering mode, the graphics desktop, the window manager and the hot keys. A check
@@ -73,7 +82,7 @@ public:
 
 private:
   // Loads window n from the description file, standing in the data folder so that the
-  // icon files are found beside the file.
+  // icon files are found beside the file; its edit lines show the values in effect.
   void ReadWindow(int n);
   // Opens optional window n unless its flag `fw` says it is open; closes it.
   void OpenWindow(int n, signed char& fw);

@@ -10,10 +10,23 @@
 #include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 void Application::SetWaterColor(Color C) { Color_Water = C; }
 
 void Application::SetGlassColor(Color C) { Color_Glass = C; }
+
+namespace {
+
+// The keys and clicks that came while the picture was shown, after the key that ended it,
+// are not for the desktop.
+void ForgetInput() {
+  while (KeysWaiting() > 0) getch();
+  ForgetButtonChanges();
+}
+
+}  // namespace
 
 void Application::OpenWindow(int n, signed char& fw) {
   if (fw != 1) return;
@@ -51,6 +64,7 @@ void Application::ExecuteCommand(TEvent& Event) {
       RenderVessel(*this);
       Wins->Draw();
       ShowMouse();
+      ForgetInput();
       break;
     case 17: Event.Info.C = cmQuit; break;
     case 18: OpenWindow(6, fw6); break;

@@ -1,40 +1,112 @@
 #include "app/counter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
-#include <string>
+#include <cstring>
 
+#include "platform/error.h"
+
+const char* const PictureFolder = "PICT";
 const char* const CounterFile = "PICT/pict_num.dat";
 
-int16_t ReadPictureCounter() {
-  FILE* F = fopen(CounterFile, "rb");
-  if (!F) return 0;
-  unsigned char b[2];
-  const size_t n = fread(b, 1, 2, F);
-  fclose(F);
-  const int16_t value = int16_t(b[0] | b[1] << 8);
-  return n == 2 && value >= 0 && value <= 9999 ? value : 0;
+namespace {
+
+constexpr const char* CounterName = "pict_num.dat";
+constexpr int16_t LastNumber = 9999;
+
+enum class Stored { Missing, Whole, Damaged, Refused };
+
+// Reads the counter without waiting: only a regular file, opened without blocking.
+Stored ReadCounter(int folder, int16_t& value) {
+  const int fd = openat(folder, CounterName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Stored::Missing : Stored::Refused;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Stored::Refused;
+  }
+  unsigned char b[3];
+  ssize_t n = 0, got;
+  while (n < 3 && (got = read(fd, b + n, 3 - n)) > 0) n += got;
+  close(fd);
+  if (got < 0) return Stored::Refused;
+  value = int16_t(b[0] | b[1] << 8);
+  return n == 2 && value >= 0 && value <= LastNumber ? Stored::Whole : Stored::Damaged;
 }
 
-bool WritePictureCounter(int16_t n) {
-  const std::string temporary = std::string(CounterFile) + "." + std::to_string(getpid());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return false;
-  const unsigned char b[2] = {uint8_t(n), uint8_t(n >> 8)};
-  bool ok = write(fd, b, 2) == 2 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), CounterFile) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return false;
+// The number of a picture file "pictNNNN.tga", ".dat" or ".png"; -1 for any other name.
+int PictureNumber(const char* name) {
+  if (strlen(name) != 12 || strncmp(name, "pict", 4) != 0) return -1;
+  if (strcmp(name + 8, ".tga") != 0 && strcmp(name + 8, ".dat") != 0 &&
+      strcmp(name + 8, ".png") != 0)
+    return -1;
+  int n = 0;
+  for (int i = 4; i < 8; ++i) {
+    if (!isdigit(static_cast<unsigned char>(name[i]))) return -1;
+    n = n * 10 + (name[i] - '0');
   }
-  // The rename itself reaches the disk with the folder.
-  const int dir = open("PICT", O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  return n;
 }
+
+// The number after the highest picture in the folder; 0 when there is none.
+int16_t AfterHighestPicture(int folder) {
+  int highest = -1;
+  const int fd = dup(folder);
+  if (DIR* d = fd >= 0 ? fdopendir(fd) : nullptr) {
+    rewinddir(d);
+    while (const dirent* e = readdir(d))
+      if (const int n = PictureNumber(e->d_name); n > highest) highest = n;
+    closedir(d);
+  } else if (fd >= 0) {
+    close(fd);
+  }
+  return highest < 0 ? 0 : NextPictureNumber(int16_t(highest));
+}
+
+}  // namespace
+
+int16_t ReadPictureCounter() {
+  Folder pictures(PictureFolder);
+  int16_t value = 0;
+  return pictures.Fd >= 0 && ReadCounter(pictures.Fd, value) == Stored::Whole ? value : 0;
+}
+
+CounterLock::CounterLock(const Folder& pictures) : Fd(pictures.Fd) {
+  // A folder that cannot be locked still gets its pictures; only the numbers may then meet.
+  if (Fd >= 0) flock(Fd, LOCK_EX);
+}
+
+CounterLock::~CounterLock() {
+  if (Fd >= 0) flock(Fd, LOCK_UN);
+}
+
+int16_t TakePictureNumber(const Folder& pictures, bool tell) {
+  int16_t value = 0;
+  switch (ReadCounter(pictures.Fd, value)) {
+    case Stored::Missing: return 0;
+    case Stored::Whole: return value;
+    case Stored::Refused: error(errCannotCreate, CounterFile);
+    case Stored::Damaged: break;
+  }
+  value = AfterHighestPicture(pictures.Fd);
+  if (tell)
+    fprintf(stderr, "bokal: %s is damaged; the next picture is %s/pict%.4u.tga\n", CounterFile,
+            PictureFolder, unsigned(value));
+  return value;
+}
+
+bool WritePictureCounter(const Folder& pictures, int16_t n) {
+  WholeFile counter(pictures);
+  if (!counter.F) return false;
+  const unsigned char b[2] = {uint8_t(n), uint8_t(n >> 8)};
+  fwrite(b, 1, 2, counter.F);
+  return counter.Commit(CounterName);
+}
+
+int16_t NextPictureNumber(int16_t n) { return n == LastNumber ? 0 : int16_t(n + 1); }

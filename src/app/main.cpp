@@ -2,40 +2,54 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "app/datafolder.h"
 #include "app/program.h"
+#include "app/renderoptions.h"
+#include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: bokal [s]\n"
-    "       bokal --help | --version\n"
+    "usage: bokal [--threads N] [s]\n"
+    "       bokal --help | --version\n";
+constexpr const char* Help =
     "\n"
     "Opens the desktop of the ray tracer for glass vessels in a window. Started with an\n"
     "argument that contains a lower-case s, windows follow the mouse live while dragged;\n"
     "otherwise a dotted outline moves and the window is put down when the button is\n"
-    "released. Pictures go to PICT/ below the current folder.\n";
+    "released. --threads N: the threads that render a picture (1 to 1024; unless given,\n"
+    "BOKAL_THREADS or as many as there are cores). Pictures go to PICT/ below the\n"
+    "current folder.\n";
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   // Answered before the window opens, so that they need no display.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(Usage, stdout);
+    std::printf("%s%s", Usage, Help);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("bokal %s\n", BOKAL_VERSION);
     return 0;
   }
-  SdlHost host;
+  // The threads of the frame loop, taken out before the desktop reads its switch.
+  int threads = 0;
+  std::string why;
+  if (!TakeThreadsOption(argc, argv, threads, why) || !ThreadsFromEnvironment(threads, why)) {
+    fprintf(stderr, "bokal: %s\n%s", why.c_str(), Usage);
+    return 2;
+  }
+  Machine pc(VideoCard(), MemoryFromEnvironment());
+  SdlHost host(pc);
   // Without wins.dat in the current folder, the data installed beside the program
   // (PREFIX/share/bokal next to PREFIX/bin), else that of the source tree it was built from.
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) DataFolders.push_back((program.parent_path().parent_path() / "share" / "bokal").string());
   DataFolders.push_back(BOKAL_SOURCE_DATA);
-  return Program(argc, argv);
+  return Program(argc, argv, threads);
 }

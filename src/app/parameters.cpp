@@ -1,6 +1,8 @@
 #include "app/parameters.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "app/application.h"
 #include "objects/property.h"
@@ -12,48 +14,83 @@ signed char FacetCount(double x) {
   return std::isfinite(x) ? static_cast<signed char>(int(std::fmod(std::trunc(x), 256.0))) : 0;
 }
 
+namespace {
+
+// Where the ten values of the glass or the liquid are kept, in the order of their commands.
+std::array<double*, 10> Values(SurfaceProperty& S, Material& M, Color& C) {
+  return {&M.Eta, &M.Kabs, &S.Ka, &S.Kd, &S.Ks, &S.Kt, &S.p, &C.R, &C.G, &C.B};
+}
+
+// The value of a glass or liquid command; null for any other number.
+double* Value(uint16_t command) {
+  for (size_t i = 0; i < 10; ++i) {
+    if (command == GlassCommands[i]) return Values(Surf_Glass, m_Glass, Color_Glass)[i];
+    if (command == LiquidCommands[i]) return Values(Surf_Water, m_Water, Color_Water)[i];
+  }
+  return nullptr;
+}
+
+// X and Z of the light nearer the vessel's axis than this are pushed out to it.
+constexpr double LightDistance = 100;
+
+double PushedOut(double x, double to) { return -LightDistance < x && x < LightDistance ? to : x; }
+
+// A parameter with a rule of its own: how a typed value is stored, and the value in effect.
+struct Rule {
+  uint16_t Command;
+  void (*Set)(Application& A, double x);
+  double (*Get)(const Application& A);
+};
+
+const Rule Rules[] = {
+    {15, [](Application& A, double x) { A.grcount = FacetCount(x); },
+     [](const Application& A) { return double(A.grcount); }},
+    // An angle outside 0 to 90 degrees, also a text such as "nan", becomes 10 degrees.
+    {61, [](Application& A, double x) { A.Alfa = (x >= 0 && x <= 90 ? x : 10) * M_PI / 180; },
+     [](const Application& A) { return A.Alfa * 180 / M_PI; }},
+    {71, [](Application& A, double x) { A.L.C.X = PushedOut(x, LightDistance); },
+     [](const Application& A) { return A.L.C.X; }},
+    {72, [](Application& A, double x) { A.L.C.Y = x; },
+     [](const Application& A) { return A.L.C.Y; }},
+    {73, [](Application& A, double x) { A.L.C.Z = PushedOut(x, -LightDistance); },
+     [](const Application& A) { return A.L.C.Z; }},
+    {74, [](Application& A, double x) { A.L.I = Color(x, x, x); },
+     [](const Application& A) { return A.L.I.R; }},
+};
+
+const Rule* FindRule(uint16_t command) {
+  for (const Rule& r : Rules)
+    if (r.Command == command) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
 signed char SetParameter(Application& A, uint16_t command, double x) {
-  switch (command) {
-    case 15: A.grcount = FacetCount(x); break;
-    case 21: m_Glass.Eta = x; break;
-    case 22: m_Glass.Kabs = x; break;
-    case 23: Surf_Glass.Ka = x; break;
-    case 24: Surf_Glass.Kd = x; break;
-    case 25: Surf_Glass.Ks = x; break;
-    case 26: Surf_Glass.Kt = x; break;
-    case 27: Surf_Glass.p = x; break;
-    case 28: Color_Glass.R = x; A.SetGlassColor(Color_Glass); break;
-    case 29: Color_Glass.G = x; A.SetGlassColor(Color_Glass); break;
-    case 210: Color_Glass.B = x; A.SetGlassColor(Color_Glass); break;
-    case 31: m_Water.Eta = x; break;
-    case 32: m_Water.Kabs = x; break;
-    case 33: Surf_Water.Ka = x; break;
-    case 34: Surf_Water.Kd = x; break;
-    case 35: Surf_Water.Ks = x; break;
-    case 36: Surf_Water.Kt = x; break;
-    case 37: Surf_Water.p = x; break;
-    case 38: Color_Water.R = x; A.SetWaterColor(Color_Water); break;
-    case 39: Color_Water.G = x; A.SetWaterColor(Color_Water); break;
-    case 310: Color_Water.B = x; A.SetWaterColor(Color_Water); break;
-    case 61: {
-      double a = x;
-      if (!(a >= 0 && a <= 90)) a = 10;  // also a text such as "nan"
-      A.Alfa = a * M_PI / 180;
-      break;
-    }
-    case 71:
-      A.L.C.X = x;
-      if (-100 < x && x < 100) A.L.C.X = 100;
-      break;
-    case 72: A.L.C.Y = x; break;
-    case 73:
-      A.L.C.Z = x;
-      if (-100 < x && x < 100) A.L.C.Z = -100;
-      break;
-    case 74: A.L.I = Color(x, x, x); break;
-    default: return 0;
+  if (double* value = Value(command)) {
+    *value = x;
+    // The colours go through their setters, as their commands store them.
+    A.SetGlassColor(Color_Glass);
+    A.SetWaterColor(Color_Water);
+  } else if (const Rule* rule = FindRule(command)) {
+    rule->Set(A, x);
+  } else {
+    return 0;
   }
   return 1;
+}
+
+std::string ParameterText(const Application& A, uint16_t command) {
+  double x;
+  if (const double* value = Value(command))
+    x = *value;
+  else if (const Rule* rule = FindRule(command))
+    x = rule->Get(A);
+  else
+    return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
 }
 
 void LiquidPreset(Application& A, int preset) {

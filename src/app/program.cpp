@@ -12,9 +12,10 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
-int Program(int argc, char* argv[]) {
+int Program(int argc, char* argv[], int threads) {
   std::set_new_handler(MemoryHandler);
   Application* App = new Application;
+  App->Threads = threads;
   ctrlbrk(CtrlBreakHandler);
   ScanSwitch(argc, argv);
   App->Run();

@@ -1,18 +1,24 @@
 // The rendering run: the numbered picture, its report, the mode switch and the counter.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/application.h"
 #include "app/counter.h"
+#include "app/frameoutput.h"
 #include "objects/property.h"
 #include "output/targa.h"
 #include "output/vesa.h"
+#include "output/wholefile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "trace/scene.h"
@@ -33,42 +39,154 @@ void ReportMedium(FILE* F, const Material& m, const SurfaceProperty& s, const Co
   fprintf(F, "  B    = %g\n", c.B);
 }
 
-// Whether everything written to F has reached its file, and the file is still in its
-// folder: a full disk or a folder removed meanwhile leave a picture that is not whole.
-bool Written(FILE* F) {
-  struct stat st;
-  return fflush(F) == 0 && !ferror(F) && fstat(fileno(F), &st) == 0 && st.st_nlink > 0;
+// The files of one rendering: their folder, and their names in it. A picture that goes to a
+// PNG file alone has no Targa name; its Targa picture is only a temporary file.
+struct Names {
+  std::string Folder;  // "PICT", or the folder of the output file
+  std::string Prefix;  // what precedes a name as the user sees it: "PICT/", the output's folder
+  std::string Tga, Dat, Png;
+
+  std::string Shown(const std::string& name) const { return Prefix + name; }
+  std::string Picture() const { return Shown(Tga.empty() ? Png : Tga); }
+};
+
+// "PICT/pictNNNN.tga" and ".dat", with ".png" for a PNG copy.
+Names Numbered(int16_t n, bool png) {
+  char base[9];
+  snprintf(base, sizeof base, "pict%.4u", unsigned(n));
+  const std::string b = base;
+  return {PictureFolder, std::string(PictureFolder) + "/", b + ".tga", b + ".dat",
+          png ? b + ".png" : ""};
 }
+
+bool EndsWith(const std::string& s, const char* tail) {
+  const size_t n = strlen(tail);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+// The output file as given, .tga or .png, with its report beside it as .dat, and for a
+// Targa file with a PNG copy the copy as .png.
+Names Single(const std::string& output, bool png) {
+  const size_t slash = output.rfind('/');
+  Names n;
+  n.Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
+  n.Prefix = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+  const std::string name = output.substr(slash + 1), stem = name.substr(0, name.size() - 4);
+  if (EndsWith(name, ".png")) {
+    n.Png = name;
+  } else {
+    n.Tga = name;
+    if (png) n.Png = stem + ".png";
+  }
+  n.Dat = stem + ".dat";
+  return n;
+}
+
+// The first of the names that may not be replaced, as the user sees it; empty when there is
+// none.
+std::string Unreplaceable(const Folder& folder, const Names& n) {
+  for (const std::string* name : {&n.Tga, &n.Dat, &n.Png})
+    if (!name->empty() && !folder.Replaceable(*name)) return n.Shown(*name);
+  return "";
+}
+
+// The files of one rendering while it runs: temporary files in their folder, put in place
+// under their names when the rendering is over. Numbered files take their number from the
+// counter at that moment, under the folder's lock: other renderings may share the folder.
+class RenderingFiles {
+public:
+  // For the numbered files in PICT, made when it is missing, when `output` is empty; else
+  // for the one output file. `PictN` becomes the number the counter holds now.
+  RenderingFiles(const std::string& output, bool png, int16_t& PictN)
+      : Numbered_(output.empty()),
+        Png(png),
+        Names_(Numbered_ ? Numbered(PictN, png) : Single(output, png)),
+        Dir(MadeFolder(Names_, Numbered_)) {
+    if (Dir.Fd < 0) Fail(Names_.Picture());
+    if (Numbered_) {
+      CounterLock lock(Dir);
+      PictN = TakePictureNumber(Dir, true);
+      Names_ = Numbered(PictN, png);
+    }
+    Dir.RemoveLeftovers();
+    if (const std::string bad = Unreplaceable(Dir, Names_); !bad.empty()) Fail(bad);
+    Picture.emplace(Dir);
+    Report.emplace(Dir);
+    if (!Names_.Png.empty()) PngFile.emplace(Dir);
+    if (!Picture->F || (PngFile && !PngFile->F)) Fail(Names_.Picture());
+  }
+
+  FILE* PictureFile() const { return Picture->F; }
+  FILE* ReportFile() {
+    if (!Report->F) Fail(Names_.Shown(Names_.Dat));
+    return Report->F;
+  }
+
+  // Puts the files in place, with the PNG copy made by `pngCopy` where one is asked for. A
+  // numbered rendering takes the counter's number into `PictN` and `Rendered`, and advances
+  // the counter when it is complete.
+  void Finish(bool complete, bool (*pngCopy)(FILE*, FILE*), int16_t& PictN, int16_t& Rendered) {
+    std::optional<CounterLock> lock;
+    if (Numbered_) {
+      lock.emplace(Dir);
+      PictN = TakePictureNumber(Dir, false);
+      Names_ = Numbered(PictN, Png);
+    }
+    if (const std::string bad = Unreplaceable(Dir, Names_); !bad.empty()) Fail(bad);
+    // A folder removed or renamed meanwhile would hold the files under other names.
+    if (!Dir.StillThere()) Fail(Names_.Picture());
+    if (PngFile && !(fflush(Picture->F) == 0 && pngCopy(Picture->F, PngFile->F)))
+      Fail(Names_.Shown(Names_.Png));
+    if (Names_.Tga.empty())
+      Picture->Discard();
+    else if (!Picture->Commit(Names_.Tga))
+      Fail(Names_.Shown(Names_.Tga));
+    if (!Report->Commit(Names_.Dat)) Fail(Names_.Shown(Names_.Dat));
+    if (PngFile && !PngFile->Commit(Names_.Png)) Fail(Names_.Shown(Names_.Png));
+    if (!Numbered_) return;
+    Rendered = PictN;
+    if (complete) {
+      const int16_t next = NextPictureNumber(PictN);
+      if (!WritePictureCounter(Dir, next)) error(errCannotCreate, CounterFile);
+      PictN = next;
+    }
+  }
+
+private:
+  // Error 18 for `name`, leaving no temporary file behind.
+  [[noreturn]] void Fail(const std::string& name) {
+    for (std::optional<WholeFile>* f : {&Picture, &Report, &PngFile})
+      if (*f) (*f)->Discard();
+    error(errCannotCreate, name.c_str());
+  }
+
+  // The folder's name, after PICT was made when it is missing.
+  static std::string MadeFolder(const Names& n, bool numbered) {
+    if (numbered) mkdir(PictureFolder, 0777);
+    return n.Folder;
+  }
+
+  bool Numbered_, Png;
+  Names Names_;
+  Folder Dir;
+  std::optional<WholeFile> Picture, Report, PngFile;
+};
 
 }  // namespace
 
 void Application::Show(Scene& S) {
   if (!S.Lights || !S.Objects) return;
 
-  // "PICT/pictNNNN.tga"; the counter is kept in 0 to 9999, so four digits always fit.
-  char FN[18] = "PICT/pict0000.tga";
-  snprintf(FN + 9, sizeof FN - 9, "%.4u", unsigned(PictN));
-  FN[13] = '.';
-  char TgaName[18];
-  memcpy(TgaName, FN, sizeof FN);
-
-  // Creates the folder when the picture cannot be created without it.
-  if (FILE* probe = fopen(FN, "wb"))
-    fclose(probe);
-  else
-    mkdir("PICT", 0777);
-
+  RenderingFiles files(Output, PngCopy != nullptr, PictN);
   // The picture's rectangle on the screen, centred at column 300 and row 240; Scale times
   // as large, it reaches beyond the screen, which shows its middle.
   const int halfWidth = 100 * Scale, halfHeight = 240 * Scale;
-  Targa TGA(FN, 2 * halfWidth, 2 * halfHeight, "ZUV");
+  Targa TGA(files.PictureFile(), 2 * halfWidth, 2 * halfHeight, "ZUV");
   VESA V;
   const int mode = getgraphmode();
   V.SetMode(VESAMode);
 
-  memcpy(FN + 14, "dat", 3);
-  FILE* F = fopen(FN, "w");
-  if (!F) error(18, FN);
+  FILE* F = files.ReportFile();
   fprintf(F, "Параметры стекла\n");
   ReportMedium(F, m_Glass, Surf_Glass, Color_Glass);
   fprintf(F, "\nПараметры жидкости\n");
@@ -86,26 +204,28 @@ void Application::Show(Scene& S) {
   S.Cam.I = camera.I / Scale;
   S.Cam.J = camera.J / Scale;
   double Time = ClockSeconds();
-  const signed char fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth,
-                                       240 + halfHeight, &V, &TGA);
+  VesaScreen screen(V);
+  TargaPicture picture(TGA);
+  ConsoleKeys keys;
+  signed char fComplete;
+  {
+    // The blocks made before the frame loop stay put during it: the heap checks after every
+    // push and pop need not walk them.
+    FrozenHeap frozen;
+    fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth, 240 + halfHeight,
+                       {&screen, &picture, &keys}, Threads);
+  }
   Time = ClockSeconds() - Time;
   S.Cam = camera;
 
   fprintf(F, "\nВремя синтеза = %g секунд\n", Time);
-  // A picture or report that did not reach the disk whole is not finished.
-  if (!Written(TGA.F)) error(18, TgaName);
-  const bool reportWritten = Written(F);
-  if (fclose(F) != 0 || !reportWritten) error(18, FN);
+  files.Finish(fComplete, PngCopy, PictN, Rendered);
 
   if (fComplete) {
-    const int16_t next = PictN == 9999 ? 0 : PictN + 1;
-    if (!WritePictureCounter(next)) error(18, CounterFile);
-    PictN = next;
     sound(800);
     delay(100);
     nosound();
   }
-
   // The key that broke the rendering off, or the one the user presses to go back; an
   // extended key is read whole. A machine from which no key can come does not wait.
   if (KeyCanCome() && getch() == 0) getch();

@@ -1,5 +1,7 @@
 #include "app/renderoptions.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +15,8 @@ const char* const RenderUsage =
     "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
     "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112]\n"
-    "                    [--scale 1-8] [--png] [--quiet]\n"
+    "                    [--scale 1-8] [--png] [-o|--output FILE.tga|FILE.png]\n"
+    "                    [--threads N] [--quiet]\n"
     "       bokal-render --help | --version\n";
 
 const char* const RenderHelp =
@@ -32,6 +35,10 @@ const char* const RenderHelp =
     "  --mode 110|111|112     the VESA mode to render in\n"
     "  --scale N              N times the resolution, N*200 x N*480 pixels (1 to 8)\n"
     "  --png                  also write the picture as PNG\n"
+    "  -o, --output FILE      write just FILE (.tga or .png) and its report FILE.dat,\n"
+    "                         without PICT/ and its counter\n"
+    "  --threads N            threads of the frame loop (1 to 1024; unless given,\n"
+    "                         BOKAL_THREADS or as many as there are cores)\n"
     "  --quiet                no progress bar, no file names\n"
     "  --help                 print this help and end\n"
     "  --version              print the version and end\n"
@@ -77,6 +84,7 @@ int Choice(const std::string& text, std::initializer_list<const char*> words) {
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why) {
   for (int i = 0; i < argc; ++i) {
     std::string name = argv[i];
+    if (name == "-o") name = "--output";
     std::optional<std::string> value;
     if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
@@ -98,7 +106,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       continue;
     }
     static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
-                                         "--glass", "--liquid", "--mode", "--scale"};
+                                         "--glass", "--liquid", "--mode", "--scale",
+                                         "--output", "--threads"};
     if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
       why = "unknown option '" + name + "'";
       return false;
@@ -127,6 +136,16 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       const int v = Choice(*value, {"1", "2", "3", "4", "5", "6", "7", "8"});
       ok = v >= 0;
       o.Scale = v + 1;
+    } else if (name == "--output") {
+      // A file name with its kind's extension; the report takes the extension's place.
+      const size_t dot = value->size() >= 4 ? value->size() - 4 : 0;
+      const size_t slash = value->rfind('/');
+      const char* extension = value->c_str() + dot;
+      ok = (strcasecmp(extension, ".tga") == 0 || strcasecmp(extension, ".png") == 0) &&
+           (slash == std::string::npos || slash < dot);
+      o.Output = *value;
+    } else if (name == "--threads") {
+      ok = ThreadCount(*value, o.Threads);
     } else if (name == "--facets") {
       double x;
       // The count as the desktop stores it must make a polygon.
@@ -153,6 +172,51 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
   return true;
 }
 
+bool ThreadCount(const std::string& text, int& threads) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int n = std::stoi(text);
+  if (n < 1 || n > MaxThreads) return false;
+  threads = n;
+  return true;
+}
+
+bool ThreadsFromEnvironment(int& threads, std::string& why) {
+  const char* value = std::getenv(ThreadsVariable);
+  if (threads != 0 || !value || ThreadCount(value, threads)) return true;
+  why = std::string("wrong value '") + value + "' for " + ThreadsVariable;
+  return false;
+}
+
+bool TakeThreadsOption(int& argc, char** argv, int& threads, std::string& why) {
+  const std::string name = "--threads";
+  int kept = argc > 0 ? 1 : 0;  // the program's name stays
+  for (int i = kept; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word != name && word.rfind(name + "=", 0) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    std::string value;
+    if (word == name) {
+      if (i + 1 == argc) {
+        why = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    } else {
+      value = word.substr(name.size() + 1);
+    }
+    if (!ThreadCount(value, threads)) {
+      why = "wrong value '" + value + "' for " + name;
+      return false;
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
 void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   if (o.LiquidPreset) LiquidPreset(A, o.LiquidPreset);
   if (o.Glass)
@@ -166,4 +230,5 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   A.Type = o.Vessel == 4 ? 1 : o.Vessel;
   A.fgr = o.Vessel == 4;
   A.Scale = o.Scale;
+  A.Threads = o.Threads;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of the batch renderer: which vessel, the values that differ from the
-// start values, the display mode, the picture's scale, whether to write a PNG copy as well
-// and whether to stay quiet; or a request for the usage or the version.
+// start values, the display mode, the picture's scale, whether to write a PNG copy as well,
+// the output file, the threads of the frame loop and whether to stay quiet; or a request for
+// the usage or the version.
 #include <array>
 #include <optional>
 #include <string>
@@ -18,9 +19,15 @@ struct RenderOptions {
   int Mode = 0;                              // 0x110 to 0x112; 0 the first the card offers
   int Scale = 1;                             // 1 to 8: the picture's size in 200 × 480 pixels
   bool Png = false;
+  std::string Output;  // -o: the one file to write, .tga or .png; empty for PICT
+  int Threads = 0;                           // 1 to MaxThreads; 0 as many as there are cores
   bool Quiet = false;                        // no progress bar, no file names
   bool Help = false, Version = false;        // print the usage or the version, and end
 };
+
+inline constexpr int MaxThreads = 1024;
+// The environment variable that chooses the threads when no option does.
+inline constexpr const char* ThreadsVariable = "BOKAL_THREADS";
 
 extern const char* const RenderUsage;
 // The usage with a line on each option, for --help.
@@ -30,6 +37,16 @@ extern const char* const RenderHelp;
 // begins with, or follows '='. False, with the reason in `why`, for an unknown option, a
 // missing value or a value that is no number of the option's kind.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why);
+// A thread count as the option and the environment variable give it: a whole number from 1
+// to MaxThreads, written in decimal digits alone.
+bool ThreadCount(const std::string& text, int& threads);
+// The thread count from BOKAL_THREADS when `threads` is still 0; false, with the reason in
+// `why`, for a value that is no thread count.
+bool ThreadsFromEnvironment(int& threads, std::string& why);
+// Takes the words "--threads N" or "--threads=N" after the program's name out of argv, so that
+// the desktop's own switch never sees them, and stores N; false, with the reason in `why`, for
+// a missing or bad value.
+bool TakeThreadsOption(int& argc, char** argv, int& threads, std::string& why);
 // Stores the values by the rules of the desktop's commands, in the order preset, glass,
 // liquid, angle, light, then the facets and the scene type.
 void ApplyRenderOptions(const RenderOptions& o, Application& A);

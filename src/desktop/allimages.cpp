@@ -1,5 +1,7 @@
 #include "desktop/allimages.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/readfile.h"
 #include "desktop/upcase.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
@@ -31,7 +34,8 @@ std::string UpperCase(std::string s) {
 
 // Opens a picture file named the DOS way: '\' separates folders and letter case does not
 // matter. The name as written comes first; otherwise each part of the path is looked up in
-// its folder without regard to case. Only a regular file is a picture file.
+// its folder without regard to case. Only a regular file is a picture file; anything else
+// is refused without waiting on it.
 FILE* OpenPicture(const char* Fn) {
   namespace fs = std::filesystem;
   std::string name = Fn;
@@ -59,8 +63,7 @@ FILE* OpenPicture(const char* Fn) {
     }
     path = found;
   }
-  if (!fs::is_regular_file(path, ec)) return nullptr;
-  return std::fopen(path.c_str(), "rb");
+  return OpenRegularFile(path.c_str());
 }
 
 }  // namespace
@@ -91,16 +94,18 @@ int AllImages::Read(char* Fn, TRect& R) {
   }
   std::unique_ptr<FILE, int (*)(FILE*)> f(OpenPicture(Fn), std::fclose);
   if (!f) error(errFileNotFound, Fn);
-  std::fseek(f.get(), 0, SEEK_END);
-  long size = std::max(std::ftell(f.get()), 0L);
-  if (size > MaxImageSize) error(errImageTooLarge, Fn);
-  std::rewind(f.get());
-  char* image = new char[size];
-  unsigned got = std::fread(image, 1, size, f.get());
+  struct stat st;
+  if (fstat(fileno(f.get()), &st) != 0) error(errFileNotFound, Fn);
+  if (st.st_size > MaxImageSize) error(errImageTooLarge, Fn);
+  const unsigned size = static_cast<unsigned>(st.st_size);
+  std::unique_ptr<char[]> image(new char[size]);
+  // A read error, or a file that shrank meanwhile, leaves no picture.
+  if (std::fread(image.get(), 1, size, f.get()) != size || std::ferror(f.get()))
+    error(errFileNotFound, Fn);
   f.reset();
-  SetExtent(R, image, got);
+  SetExtent(R, image.get(), size);
   _Check("AllImages::Read");
-  return AddItem(Fn, image, got);
+  return AddItem(Fn, image.release(), size);
 }
 
 int AllImages::AddItem(const char* name, char* image, unsigned size) {

@@ -6,6 +6,7 @@
 #include "desktop/mouse.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 
 int Text_Cursor_Color = 58;
 char* InputLine = nullptr;
@@ -53,6 +54,15 @@ TEdit::~TEdit() {
 void TEdit::Init() {
   Font = Direction = CharSize = Beg = 0;
   d = 32767;
+}
+
+void TEdit::SetText(const char* text) {
+  char* t = new char[std::strlen(text) + 1];
+  std::strcpy(t, text);
+  if (InputLine == Text) InputLine = t;
+  delete[] Text;
+  Text = t;
+  Beg = 0;
 }
 
 void TEdit::Insert(int i, char c) {
@@ -106,126 +116,139 @@ void TEdit::Draw(TRect Field, char Active) {
 }
 
 void TEdit::HandleEvent(TEvent& Event) {
-  PointXY M = Event.Info.P;
+  const PointXY M = Event.Info.P;
   HideMouse();
-  settextstyle(Font, Direction, CharSize);
-  settextjustify(LEFT_TEXT, TOP_TEXT);
-  const int h = TextHeight();
-  const int y = R.P.Y + (R.dY - h) / 2 - d;
-  const int width = R.dX - h;  // the right margin, relative to the field
-
-  // Put the cursor on the character boundary nearest to the mouse.
-  int len = std::strlen(Text);
-  int CurI = Beg, CurX = R.P.X + h, End = Beg;
-  for (int i = Beg, cw = h, best = -1; i <= len && cw <= width; ++i) {
-    int dist = std::abs(M.X - R.P.X - cw);
-    if (best < 0 || dist < best) {
-      best = dist;
-      CurI = i;
-      CurX = R.P.X + cw;
-    }
-    End = i;
-    if (i < len) cw += CharWidth(Text[i]);
-  }
-
-  const int top = R.P.Y + (R.dY - h) / 4, bottom = R.P.Y + R.dY - (R.dY - h) / 4;
-  bool fExit = false;
-  while (!fExit) {
-    setcolor(Text_Cursor_Color);
-    setwritemode(XOR_PUT);
-    line(CurX, top, CurX, bottom);
-    int c = getch();
-    line(CurX, top, CurX, bottom);
+  Run run = StartRun(M.X);
+  while (!run.fExit) {
+    DrawCursor(run);
+    const int c = getch();
+    DrawCursor(run);
     setwritemode(COPY_PUT);
-    int fDraw = 0;
-    len = std::strlen(Text);
-    // Drawn from Beg when the whole text fits, else ending at the right margin.
-    auto layout = [&] { return textwidth(Text) <= R.dX - 2 * h ? 1 : 2; };
-
-    if (c == 0) {
-      switch (getch()) {
-        case 71:  // Home
-          Beg = CurI = 0;
-          fDraw = 1;
-          break;
-        case 79:  // End
-          Beg = 0;
-          End = CurI = len;
-          fDraw = layout();
-          break;
-        case 75:  // Left
-          if (Beg < CurI) {
-            --CurI;
-            CurX -= CharWidth(Text[CurI]);
-          } else if (Beg > 0) {
-            --Beg;
-            --CurI;
-            fDraw = 1;
-          }
-          break;
-        case 77:  // Right
-          if (CurI < End) {
-            CurX += CharWidth(Text[CurI]);
-            ++CurI;
-          } else if (Text[CurI]) {
-            ++End;
-            ++CurI;
-            fDraw = 2;
-          }
-          break;
-        case 83:  // Delete
-          if (CurI < len) {
-            Remove(CurI);
-            fDraw = 1;
-          }
-          break;
-        case 45:  // Alt-X ends the program
-          Event.What = evCommand;
-          Event.Info.C = cmQuit;
-          fExit = true;
-          break;
-      }
-    } else if (c == 8) {  // Backspace
-      if (CurI > 0) {
-        --CurI;
-        Remove(CurI);
-        fDraw = 1;
-        if (Beg > CurI) Beg = CurI;
-      }
-    } else if (c == 13 || c == 27) {  // Enter and Esc both keep the text
-      fExit = true;
-      fDraw = 1;
-    } else if (c >= 32 && c != '`') {
-      Insert(CurI, static_cast<char>(c));
-      if (CurI < End) {
-        ++CurI;
-        fDraw = 1;
-      } else {
-        ++End;
-        ++CurI;
-        fDraw = layout();
-      }
-    }
-
-    if (fDraw) {
-      R.Bar(63);
-      R.Button(1);
-      setcolor(0);
-    }
-    if (fDraw == 1) {
-      End = ShowFrom(h, y, CurI, CurX);
-    } else if (fDraw == 2) {
-      // The text ends at the right margin, the cursor after character End - 1.
-      int x = width, i = End - 1;
-      for (; i > 0 && x - CharWidth(Text[i]) >= h; --i) {
-        x -= CharWidth(Text[i]);
-        OutCharXY(R.P.X + x, y, Text[i]);
-      }
-      Beg = i + 1;
-      CurX = R.P.X + width;
-    }
+    Show(run, c == 0 ? ExtendedKey(run, getch(), Event) : PlainKey(run, c));
   }
   InputLine = Text;
-  SetMouseCoo(CurX, M.Y);
+  SetMouseCoo(run.CurX, M.Y);
+  // The clicks made while the keys went to the line are not for the desktop; the button
+  // counts as let go, so the main loop sees the end of the click that began the run.
+  ForgetButtonChanges();
   ShowMouse();
+}
+
+TEdit::Run TEdit::StartRun(int x) {
+  settextstyle(Font, Direction, CharSize);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  Run r;
+  r.h = TextHeight();
+  r.y = R.P.Y + (R.dY - r.h) / 2 - d;
+  r.Right = R.dX - r.h;
+  r.CurI = r.End = Beg;
+  r.CurX = R.P.X + r.h;
+  const int len = std::strlen(Text);
+  for (int i = Beg, cw = r.h, best = -1; i <= len && cw <= r.Right; ++i) {
+    const int dist = std::abs(x - R.P.X - cw);
+    if (best < 0 || dist < best) {
+      best = dist;
+      r.CurI = i;
+      r.CurX = R.P.X + cw;
+    }
+    r.End = i;
+    if (i < len) cw += CharWidth(Text[i]);
+  }
+  return r;
+}
+
+void TEdit::DrawCursor(const Run& r) const {
+  setcolor(Text_Cursor_Color);
+  setwritemode(XOR_PUT);
+  line(r.CurX, R.P.Y + (R.dY - r.h) / 4, r.CurX, R.P.Y + R.dY - (R.dY - r.h) / 4);
+}
+
+TEdit::Redraw TEdit::Fitting(int h) const {
+  return textwidth(Text) <= R.dX - 2 * h ? Redraw::FromBeg : Redraw::ToRightMargin;
+}
+
+TEdit::Redraw TEdit::PlainKey(Run& r, int c) {
+  if (c == 13 || c == 27) {  // Enter and Esc both keep the text
+    r.fExit = true;
+    return Redraw::FromBeg;
+  }
+  if (c == 8) {  // Backspace
+    if (r.CurI == 0) return Redraw::None;
+    --r.CurI;
+    Remove(r.CurI);
+    if (Beg > r.CurI) Beg = r.CurI;
+    return Redraw::FromBeg;
+  }
+  if (c < 32 || c == '`') return Redraw::None;
+  Insert(r.CurI, static_cast<char>(c));
+  ++r.CurI;
+  if (r.CurI <= r.End) return Redraw::FromBeg;
+  ++r.End;
+  return Fitting(r.h);
+}
+
+TEdit::Redraw TEdit::ExtendedKey(Run& r, int scan, TEvent& Event) {
+  const int len = std::strlen(Text);
+  switch (scan) {
+    case scHome:
+      Beg = r.CurI = 0;
+      return Redraw::FromBeg;
+    case scEnd:
+      Beg = 0;
+      r.End = r.CurI = len;
+      return Fitting(r.h);
+    case scLeft:
+      if (Beg < r.CurI) {
+        --r.CurI;
+        r.CurX -= CharWidth(Text[r.CurI]);
+        return Redraw::None;
+      }
+      if (Beg == 0) return Redraw::None;
+      --Beg;
+      --r.CurI;
+      return Redraw::FromBeg;  // scrolled by one character
+    case scRight:
+      if (r.CurI < r.End) {
+        r.CurX += CharWidth(Text[r.CurI]);
+        ++r.CurI;
+        return Redraw::None;
+      }
+      if (!Text[r.CurI]) return Redraw::None;
+      ++r.End;
+      ++r.CurI;
+      return Redraw::ToRightMargin;
+    case scDelete:
+      if (r.CurI >= len) return Redraw::None;
+      Remove(r.CurI);
+      return Redraw::FromBeg;
+    case scAltX:  // ends the program
+      Event.What = evCommand;
+      Event.Info.C = cmQuit;
+      r.fExit = true;
+      return Redraw::None;
+    default:
+      return Redraw::None;
+  }
+}
+
+void TEdit::Show(Run& r, Redraw how) {
+  if (how == Redraw::None) return;
+  R.Bar(63);
+  R.Button(1);
+  setcolor(0);
+  if (how == Redraw::FromBeg)
+    r.End = ShowFrom(r.h, r.y, r.CurI, r.CurX);
+  else
+    ShowToRightMargin(r);
+}
+
+void TEdit::ShowToRightMargin(Run& r) {
+  // The cursor stands at the right margin, after character End - 1.
+  int x = r.Right, i = r.End - 1;
+  for (; i > 0 && x - CharWidth(Text[i]) >= r.h; --i) {
+    x -= CharWidth(Text[i]);
+    OutCharXY(R.P.X + x, r.y, Text[i]);
+  }
+  Beg = i + 1;
+  r.CurX = R.P.X + r.Right;
 }

@@ -28,6 +28,8 @@ public:
   TEdit& operator=(const TEdit&) = delete;
 
   void Init();
+  // Replaces the text, shown from its first character at the next Draw.
+  void SetText(const char* text);
   // A sunken white field with as many whole characters from Beg as fit between margins of
   // one text height.
   void Draw(TRect Field, char Active);
@@ -36,6 +38,31 @@ public:
   void HandleEvent(TEvent& Event);
 
 private:
+  // What a key of the editing run redraws: nothing, the text from Beg, or the text ending
+  // at the right margin (when it runs past the right edge).
+  enum class Redraw { None, FromBeg, ToRightMargin };
+  // One editing run: where the text is written, and the cursor.
+  struct Run {
+    int h = 0;         // text height
+    int y = 0;         // the row the characters are written at
+    int Right = 0;     // the right margin, relative to the field
+    int CurI = 0;      // the cursor's position in the text
+    int CurX = 0;      // its screen column
+    int End = 0;       // the first position after the visible text
+    bool fExit = false;
+  };
+  // Sets the text style and puts the cursor on the character boundary nearest to column
+  // `x`.
+  Run StartRun(int x);
+  // The cursor in XOR: drawn once it shows, drawn again it is gone.
+  void DrawCursor(const Run& r) const;
+  // Enter, Esc, Backspace and the characters; the extended keys.
+  Redraw PlainKey(Run& r, int c);
+  Redraw ExtendedKey(Run& r, int scan, TEvent& Event);
+  // From Beg when the whole text fits, else ending at the right margin.
+  Redraw Fitting(int h) const;
+  void Show(Run& r, Redraw how);
+  void ShowToRightMargin(Run& r);
   // Writes the characters from Beg that fit, at text row `y`; returns the index of the first
   // one not written. `CurX` becomes the screen column of position `CurI`, or of the end of
   // the written part when `CurI` is not among them.

@@ -7,7 +7,7 @@
 
 struct TKey {
   signed char Code = 0;     // the first byte from the console; 0 for an extended key
-  signed char ExtCode = 0;  // the scan code of an extended key (72 up, 45 Alt-X, ...)
+  signed char ExtCode = 0;  // the scan code of an extended key (the sc... names below)
 
   TKey() = default;
   TKey(char code, char extcode) : Code(code), ExtCode(extcode) {}
@@ -26,6 +26,12 @@ enum : signed char {
   evRightDown = 5,
   evRightUp = 6,
   evCommand = 7,
+};
+
+// Scan codes of the extended keys that the desktop acts on.
+enum : signed char {
+  scAltX = 45, scHome = 71, scUp = 72, scLeft = 75, scRight = 77, scEnd = 79, scDown = 80,
+  scDelete = 83,
 };
 
 // The commands that the desktop itself sends; the other numbers are the application's.

@@ -33,14 +33,14 @@ void TKeys::HandleEvent(TEvent& Event) {
     switch (Event.Info.K.Code) {
       case 0:
         switch (Event.Info.K.ExtCode) {
-          case 45:  // Alt-X ends the program
+          case scAltX:  // ends the program
             Event.What = evCommand;
             Event.Info.C = cmQuit;
             break;
-          case 72: y -= Step, moved = true; break;
-          case 80: y += Step, moved = true; break;
-          case 75: x -= Step, moved = true; break;
-          case 77: x += Step, moved = true; break;
+          case scUp: y -= Step, moved = true; break;
+          case scDown: y += Step, moved = true; break;
+          case scLeft: x -= Step, moved = true; break;
+          case scRight: x += Step, moved = true; break;
           default: break;
         }
         break;

@@ -7,6 +7,8 @@
 #include "platform/error.h"
 
 TWindow::~TWindow() {
+  // The heap is checked once after the items are gone, not before each of them.
+  HeldChecks once;
   while (WItem* item = P_First) {
     P_First = item->Next;
     delete item;
@@ -27,8 +29,12 @@ void TWindow::AddItem(WItemType type, char* str) {
     // The new item becomes the current one, linked in before the old current one.
     item->Next = A_First;
     WItem* last = item;
-    for (int i = 0; i < Count; ++i) last = last->Next;
+    if (Count > 0 && A_Before && A_Before->Next == A_First)
+      last = A_Before;  // the ring's order is as it was left
+    else
+      for (int i = 0; i < Count; ++i) last = last->Next;
     last->Next = item;
+    A_Before = last;
     A_First = item;
     ++Count;
   } else {

@@ -28,4 +28,9 @@ public:
   // Keeps track of the active item under the mouse: highlights it from the pass that
   // enters it and passes it the events of the following passes.
   void HandleEvent(TEvent& Event);
+
+private:
+  // The item before A_First in the ring when it was last added to: adding the items of a
+  // long window then takes no walk around the ring.
+  WItem* A_Before = nullptr;
 };

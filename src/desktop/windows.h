@@ -27,6 +27,7 @@ public:
   TWindow* Last = nullptr;   // the topmost window, which receives the input
   int NextW = 32767;         // number of the last section header read; 32767 when unknown
   signed char fMove = 0;     // 1 while a window is dragged
+  signed char fRaise = 0;    // 1 while the left button that brought a window up is held
   TRect M;                   // drag: M.P the mouse at the last step, (M.dX, M.dY) the
                              // window's corner less the mouse when the drag began
   FILE* F = nullptr;         // wins.dat
@@ -44,12 +45,26 @@ public:
   // Clears the screen and draws every window from the bottom up.
   void Draw();
   // Drags the topmost window with the right button, brings a lower window up on a button
-  // press over it, and passes everything else to the topmost window.
+  // press over it (that click goes no further), and passes everything else to the topmost
+  // window.
   void HandleEvent(TEvent& Event);
   // Deletes the topmost window numbered `n`, without redrawing.
   void Delete(int n);
 
 private:
+  // The rest of the click that brought a window up, its held passes and its release: true
+  // when the event is one of them and goes nowhere.
+  bool RaisingClick(const TEvent& Event);
+  // Brings the window under the mouse to the top, if there is one below the topmost.
+  void Raise(const TEvent& Event);
+  // The right button pressed at P in the topmost window: a drag begins, its steps follow
+  // the mouse, and anything but a held right button ends it at P.
+  void StartDrag(PointXY P);
+  void Drag(const TEvent& Event);
+  void EndDrag(TRect H, PointXY P);
+  // The dragged window's dotted outline H in XOR (drawn again, it is gone); nothing when
+  // the window itself follows the mouse.
+  void Outline(TRect H);
   // Takes the window nearest the top for which `match` holds out of the stack; null when
   // there is none.
   template <class Match>

@@ -41,6 +41,14 @@ struct TGA_Header {
 Targa::Targa(const char* FN, int width, int height, const char* comment) {
   F = fopen(FN, "wb");
   if (!F) error(errCannotCreate, FN);
+  WriteHeader(width, height, comment);
+}
+
+Targa::Targa(FILE* file, int width, int height, const char* comment) : F(file), Owned(false) {
+  WriteHeader(width, height, comment);
+}
+
+void Targa::WriteHeader(int width, int height, const char* comment) {
   const size_t length = strlen(comment);
   TGA_Header Hdr;
   Hdr.TextSize = uint8_t(length ? length + 1 : 0);
@@ -57,10 +65,14 @@ Targa::Targa(const char* FN, int width, int height, const char* comment) {
   if (length) fwrite(comment, 1, length + 1, F);
 }
 
-Targa::~Targa() { fclose(F); }
+Targa::~Targa() {
+  if (Owned) fclose(F);
+}
 
+// One thread writes a picture, so the stream's lock, which the C library takes on every call
+// once the process has started a second thread, is left out.
 void Targa::PutPixel(Color C) {
-  fputc(int(C.B * 255.0) & 0xFF, F);
-  fputc(int(C.G * 255.0) & 0xFF, F);
-  fputc(int(C.R * 255.0) & 0xFF, F);
+  putc_unlocked(int(C.B * 255.0) & 0xFF, F);
+  putc_unlocked(int(C.G * 255.0) & 0xFF, F);
+  putc_unlocked(int(C.R * 255.0) & 0xFF, F);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "platform/videocard.h"
 
@@ -22,9 +21,6 @@ constexpr uint16_t BlockSegment = 0x5000;
 constexpr uint16_t WindowSegment = 0xA000;
 constexpr size_t ModeListOffset = 34;  // the reserved area of the controller block
 
-HardwareVector<uint8_t> rom;
-uint8_t* lastBlock = nullptr;
-
 void Put16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
@@ -38,7 +34,7 @@ void Put32(uint8_t* p, uint32_t v) {
 uint32_t Far(uint16_t segment, size_t offset) { return uint32_t(segment) << 16 | uint32_t(offset); }
 
 // Appends a zero-terminated string to the ROM and returns its far pointer.
-uint32_t RomString(std::string_view s) {
+uint32_t RomString(HardwareVector<uint8_t>& rom, std::string_view s) {
   const uint32_t at = Far(RomSegment, rom.size());
   rom.insert(rom.end(), s.begin(), s.end());
   rom.push_back(0);
@@ -59,30 +55,29 @@ constexpr ModeLayout Layouts[] = {
 };
 
 // The layout of a mode that the card offers and whose screen fits in its memory.
-const ModeLayout* Offered(uint16_t mode) {
-  const VideoCard& c = Card();
+const ModeLayout* Offered(const VideoCard& c, uint16_t mode) {
   if (std::find(c.Modes.begin(), c.Modes.end(), mode) == c.Modes.end()) return nullptr;
   for (const ModeLayout& m : Layouts)
     if (m.Mode == mode && size_t(m.BytesPerScanLine) * 480 <= c.Memory.size()) return &m;
   return nullptr;
 }
 
-uint16_t ControllerInfo(uint8_t* block) {
-  const VideoCard& c = Card();
+uint16_t ControllerInfo(VideoCard& c, uint8_t* block) {
+  HardwareVector<uint8_t>& rom = c.Rom;
   // A VBE 2.0 BIOS fills 512 bytes when the caller asks with "VBE2", otherwise 256.
   const bool vbe2 = c.VbeVersion >= 0x0200 && std::memcmp(block, "VBE2", 4) == 0;
   std::fill(block, block + (vbe2 ? 512 : 256), 0);
   std::memcpy(block, "VESA", 4);
   Put16(block + 4, c.VbeVersion);
   rom.clear();
-  Put32(block + 6, RomString("bokal emulated video card"));
+  Put32(block + 6, RomString(rom, "bokal emulated video card"));
   Put32(block + 10, 0);  // a 6-bit DAC, VGA compatible
   Put16(block + 18, c.MemoryBlocks);
   if (c.VbeVersion >= 0x0200) {
     Put16(block + 20, 0x0100);
-    Put32(block + 22, RomString("bokal"));
-    Put32(block + 26, RomString("VBE window card"));
-    Put32(block + 30, RomString("1.0"));
+    Put32(block + 22, RomString(rom, "bokal"));
+    Put32(block + 26, RomString(rom, "VBE window card"));
+    Put32(block + 30, RomString(rom, "1.0"));
   }
   // The list ends with FFFFh; inside the block it has to fit the reserved area.
   HardwareVector<uint16_t> list = c.Modes;
@@ -90,7 +85,7 @@ uint16_t ControllerInfo(uint8_t* block) {
   list.push_back(0xFFFF);
   uint8_t* at;
   if (c.ModeListInBlock) {
-    lastBlock = block;
+    c.LastBlock = block;
     Put32(block + 14, Far(BlockSegment, ModeListOffset));
     at = block + ModeListOffset;
   } else {
@@ -105,9 +100,8 @@ uint16_t ControllerInfo(uint8_t* block) {
   return VbeOk;
 }
 
-uint16_t ModeInfo(uint16_t mode, uint8_t* block) {
-  const VideoCard& c = Card();
-  const ModeLayout* m = Offered(mode);
+uint16_t ModeInfo(const VideoCard& c, uint16_t mode, uint8_t* block) {
+  const ModeLayout* m = Offered(c, mode);
   if (!m) return VbeFailed;
   std::fill(block, block + 256, 0);
   Put16(block + 0, 0x001B);  // supported, extended information, colour, graphics
@@ -139,26 +133,23 @@ uint16_t ModeInfo(uint16_t mode, uint8_t* block) {
 
 // BX bit 15 keeps the video memory; bit 14 asks for a linear frame buffer, which this card
 // does not have.
-uint16_t SetVbeMode(uint16_t bx) {
-  VideoCard& c = Card();
-  if (bx & 0x4000 || !Offered(bx & 0x3FFF)) return VbeFailed;
+uint16_t SetVbeMode(VideoCard& c, uint16_t bx) {
+  if (bx & 0x4000 || !Offered(c, bx & 0x3FFF)) return VbeFailed;
   c.Mode = bx & 0x3FFF;
   c.Bank = 0;
-  if (!(bx & 0x8000)) std::fill(c.Memory.begin(), c.Memory.end(), 0);
+  if (!(bx & 0x8000)) c.Memory.Clear();
   ++c.Changes;
   return VbeOk;
 }
 
 // BH = 0 sets the position of the window BL (only window A exists) to DX units of 64 KB.
-uint16_t SetWindow(uint16_t bx, uint16_t dx) {
-  VideoCard& c = Card();
+uint16_t SetWindow(VideoCard& c, uint16_t bx, uint16_t dx) {
   if (bx != 0 || dx >= c.MemoryBlocks) return VbeFailed;
   c.Bank = dx;
   return VbeOk;
 }
 
-void SetStandardMode(uint8_t mode) {
-  VideoCard& c = Card();
+void SetStandardMode(VideoCard& c, uint8_t mode) {
   if (mode == 3) {
     for (auto& row : c.Text)
       for (auto& cell : row) cell = ' ' | 0x07 << 8;
@@ -173,41 +164,39 @@ void SetStandardMode(uint8_t mode) {
 }
 }  // namespace
 
-void int10(REGS& r) {
+void VideoCard::Int10(REGS& r) {
   auto* block = static_cast<uint8_t*>(r.esdi);
   if (r.ax >> 8 == 0) {
-    SetStandardMode(uint8_t(r.ax));
+    SetStandardMode(*this, uint8_t(r.ax));
     return;
   }
   // Without a VBE BIOS the call comes back with AX unchanged.
-  if (!Card().HasVbe) return;
+  if (!HasVbe) return;
   switch (r.ax) {
-    case 0x4F00: r.ax = ControllerInfo(block); break;
-    case 0x4F01: r.ax = ModeInfo(r.cx, block); break;
-    case 0x4F02: r.ax = SetVbeMode(r.bx); break;
-    case 0x4F05: r.ax = SetWindow(r.bx, r.dx); break;
+    case 0x4F00: r.ax = ControllerInfo(*this, block); break;
+    case 0x4F01: r.ax = ModeInfo(*this, r.cx, block); break;
+    case 0x4F02: r.ax = SetVbeMode(*this, r.bx); break;
+    case 0x4F05: r.ax = SetWindow(*this, r.bx, r.dx); break;
     default: break;
   }
 }
 
-const void* RealPointer(uint32_t farPointer) {
+const void* VideoCard::RealPointer(uint32_t farPointer) const {
   const uint16_t segment = farPointer >> 16, offset = uint16_t(farPointer);
-  if (segment == RomSegment && offset < rom.size()) return rom.data() + offset;
-  if (segment == BlockSegment && lastBlock && offset < 512) return lastBlock + offset;
+  if (segment == RomSegment && offset < Rom.size()) return Rom.data() + offset;
+  if (segment == BlockSegment && LastBlock && offset < 512) return LastBlock + offset;
   return nullptr;
 }
 
-void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
-  VideoCard& c = Card();
-  const size_t at = size_t(c.Bank) * 65536 + offset;
-  if (segment != WindowSegment || at >= c.Memory.size()) return;
-  c.Memory[at] = value;
-  ++c.Changes;
+void VideoCard::Poke(uint16_t segment, uint16_t offset, uint8_t value) {
+  const size_t at = size_t(Bank) * 65536 + offset;
+  if (segment != WindowSegment || at >= Memory.size()) return;
+  Memory[at] = value;
+  ++Changes;
 }
 
-uint8_t peekb(uint16_t segment, uint16_t offset) {
-  const VideoCard& c = Card();
-  const size_t at = size_t(c.Bank) * 65536 + offset;
-  if (segment != WindowSegment || at >= c.Memory.size()) return 0;
-  return c.Memory[at];
+uint8_t VideoCard::Peek(uint16_t segment, uint16_t offset) const {
+  const size_t at = size_t(Bank) * 65536 + offset;
+  if (segment != WindowSegment || at >= Memory.size()) return 0;
+  return Memory[at];
 }

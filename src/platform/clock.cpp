@@ -1,11 +1,11 @@
 #include "platform/clock.h"
 
-#include <chrono>
+#include <thread>
 
-namespace {
-const auto start = std::chrono::steady_clock::now();
+double Clock::Seconds() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
 
-double ClockSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+void Clock::Wait(unsigned milliseconds) const {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

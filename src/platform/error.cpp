@@ -1,4 +1,5 @@
-// Fatal errors: the numbered message on the text screen and, in UTF-8, on standard output.
+// Fatal errors: the numbered message on the text screen and, in UTF-8, on standard output or
+// the stream chosen instead.
 #include "platform/error.h"
 
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include "platform/bios.h"
 #include "platform/codepage.h"
 #include "platform/heap.h"
-#include "platform/host.h"
+#include "platform/machine.h"
 #include "platform/keyboard.h"
 #include "platform/textscreen.h"
+
+FILE* ErrorOutput = stdout;
 
 namespace {
 
@@ -99,6 +102,22 @@ public:
   void Put(const char* cp866) {
     while (*cp866) Put(*cp866++);
   }
+  // A text that may come from a file: a control byte would act on the screen or the
+  // terminal, so it is shown as \xHH.
+  void PutText(const char* cp866) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (; *cp866; ++cp866) {
+      const unsigned char c = static_cast<unsigned char>(*cp866);
+      if (c >= 0x20 && c != 0x7F) {
+        Put(*cp866);
+        continue;
+      }
+      Put('\\');
+      Put('x');
+      Put(hex[c >> 4]);
+      Put(hex[c & 0xF]);
+    }
+  }
   void PutNumber(int n) {
     char digits[12];
     int k = 0;
@@ -112,7 +131,7 @@ public:
     Buffer[Count] = 0;
     if (Text) TextWrite(Buffer);
     for (size_t i = 0; i < Count; ++i)
-      std::fputs(texts.Utf8[static_cast<unsigned char>(Buffer[i])], stdout);
+      std::fputs(texts.Utf8[static_cast<unsigned char>(Buffer[i])], ErrorOutput);
     Count = 0;
   }
 
@@ -148,9 +167,7 @@ void WaitForKey(int status) {
   ctrlbrk(StopOnBreak);
   Host& window = CurrentHost();
   if (window.HasWindow() && isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
-    InstallHost(nullptr);
-    Host& terminal = CurrentHost();
-    InstallHost(&window);
+    Host& terminal = CurrentMachine().Console;
     while (KeysWaiting() == 0) {
       window.Pump(true);
       terminal.Pump(false);
@@ -164,16 +181,25 @@ void WaitForKey(int status) {
   s.Put(texts.Stopped);
   s.Put('\n');
   s.Flush();
-  std::fflush(stdout);
+  std::fflush(ErrorOutput);
   if (!nested && KeyCanCome()) WaitForKey(status);
   std::exit(status);
 }
 
 }  // namespace
 
+namespace {
+
+thread_local ErrorHandOver* handOver = nullptr;
+
+}  // namespace
+
+void HandErrorsOver(ErrorHandOver* to) { handOver = to; }
+
 void error(int flag, const char* str) { error(flag, str, {}); }
 
 void error(int flag, const char* str, std::span<const char* const> list) {
+  if (handOver) handOver->HandOver(flag, str);
   bool nested;
   Screen s = Open(nested);
   s.Put(texts.Heading);
@@ -184,25 +210,51 @@ void error(int flag, const char* str, std::span<const char* const> list) {
       if (*p != '\1')
         s.Put(*p);
       else if (str)
-        s.Put(str);
+        s.PutText(str);
     }
     for (const char* word : list) {
       s.Put("\n  ");
       s.Put(word);
     }
+  } else if (str) {
+    s.PutText(str);
   } else {
-    s.Put(str ? str : texts.Unknown);
+    s.Put(texts.Unknown);
   }
   Stop(s, nested, flag);
 }
 
 void error(const char* str) {
+  if (handOver) handOver->HandOver(-1, str);
   bool nested;
   Screen s = Open(nested);
-  s.Put(str ? str : texts.Unknown);
+  if (str)
+    s.PutText(str);
+  else
+    s.Put(texts.Unknown);
   Stop(s, nested, -1);
 }
 
+namespace {
+
+int holding = 0;             // the HeldChecks alive
+const char* held = nullptr;  // the first label of a check held back
+
+}  // namespace
+
 void _Check(const char* Str) {
+  if (holding) {
+    if (!held) held = Str;
+    return;
+  }
   if (heapcheck() == HEAP_CORRUPT) error(errHeapDamaged, Str);
+}
+
+HeldChecks::HeldChecks() { ++holding; }
+
+HeldChecks::~HeldChecks() {
+  if (--holding > 0 || !held) return;
+  const char* label = held;
+  held = nullptr;
+  _Check(label);
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The 16-colour graphics library of the desktop: 640x480, one palette index per pixel,
 // the default palette, the 8x8 code page 866 font. Colours are taken modulo 16, screen
-// coordinates as 16-bit values, and everything is clipped at the screen's edges.
+// coordinates as 16-bit values, and everything is clipped at the screen's edges. The calls
+// draw on the machine in charge (machine.h).
+#include <cstdint>
+#include <string>
+
+class Machine;
 
 enum { VGA = 9, VGAHI = 2 };            // driver and mode of initgraph
 enum { COPY_PUT = 0, XOR_PUT = 1 };     // setwritemode (lines and rectangles), putimage
@@ -59,3 +64,45 @@ int textheight(const char* text);
 // the left one in the high four bits (docs/image-format.md). Only the first `size` bytes are
 // read: pixels that the data does not reach are not drawn.
 void putimage(int x, int y, const void* image, unsigned size, int op);
+
+// The library's side in the machine: its settings and the drawing itself, on the machine's
+// card. The calls above forward to these.
+class GraphicsLibrary {
+public:
+  explicit GraphicsLibrary(Machine& pc) : Pc(pc) {}
+
+  void InitGraph(int* driver, int* mode);
+  int GraphResult();
+  const char* GraphErrorMsg(int code);
+  void CloseGraph();
+  void SetGraphMode(int mode);
+  void ClearDevice();
+  void SetColor(int color) { Color = color & 15; }
+  int GetColor() const { return Color; }
+  void SetFillStyle(int color) { FillColor = color & 15; }
+  void SetWriteMode(int mode) { WriteMode = mode == XOR_PUT ? XOR_PUT : COPY_PUT; }
+  void SetLineStyle(int style, unsigned pattern);
+  void Line(int x1, int y1, int x2, int y2);
+  void Rectangle(int left, int top, int right, int bottom);
+  void Bar(int left, int top, int right, int bottom);
+  void PutPixel(int x, int y, int color);
+  unsigned GetPixel(int x, int y) const;
+  void SetTextJustify(int horizontal, int vertical);
+  void OutTextXY(int x, int y, const char* text);
+  void PutImage(int x, int y, const void* image, unsigned size, int op);
+
+private:
+  void Plot(int x, int y, int color, int mode);
+  void Draw(int x1, int y1, int x2, int y2);
+  void Open();
+
+  Machine& Pc;
+  int Color = 15;
+  int FillColor = 15;
+  int WriteMode = COPY_PUT;
+  uint16_t Pattern = 0xFFFF;
+  int JustifyX = LEFT_TEXT, JustifyY = TOP_TEXT;
+  int Result = grOk;
+  std::string HostError;  // why the host could not open a screen
+  std::string ErrorText;  // the last message of GraphErrorMsg that had to be made up
+};

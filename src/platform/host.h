@@ -1,10 +1,19 @@
 #pragma once
-// A host drives the emulated PC: it turns the outside world's input into keys, mouse moves
-// and button changes, and shows the card's current screen. The polling calls of the
-// keyboard and the mouse pump the current host.
+// A host drives an emulated PC (machine.h): it turns the outside world's input into keys,
+// mouse moves and button changes, and shows the card's current screen. The polling calls of
+// the keyboard and the mouse pump the host of the machine in charge.
+#include <string>
+
+class Machine;
+
 class Host {
 public:
-  virtual ~Host() = default;
+  // Drives `pc` from now on; the destructor gives it back to the host that drove it before.
+  explicit Host(Machine& pc);
+  virtual ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
   // Takes new input and redraws if due. `idle` is true when the poll found nothing for the
   // program, so a windowed host may wait a few milliseconds instead of spinning.
   virtual void Pump(bool idle) = 0;
@@ -14,9 +23,34 @@ public:
   virtual bool KeyCanCome() const = 0;
   // Why the graphics screen cannot be shown, or null when it can; initgraph fails with it.
   virtual const char* ScreenError() const = 0;
+  // Whether someone can hear the speaker; where no one can, a beep costs no time.
+  virtual bool HasSpeaker() const = 0;
+
+  Machine& Pc;
+
+protected:
+  // A host that stands by without taking over: the machine's own terminal.
+  struct StandBy {};
+  Host(Machine& pc, StandBy) : Pc(pc), Driving(false) {}
+
+private:
+  Host* Before = nullptr;
+  bool Driving = true;
 };
 
-// The host in charge; the headless host when none was installed.
-Host& CurrentHost();
-// Puts `host` in charge (not owned); null puts the headless host back.
-void InstallHost(Host* host);
+// The host of a machine without a window: its keys come from the terminal when standard
+// input is one, typed in UTF-8 and delivered a line at a time.
+class ConsoleHost : public Host {
+public:
+  explicit ConsoleHost(Machine& pc) : Host(pc, StandBy()) {}
+
+  void Pump(bool idle) override;
+  bool HasWindow() const override { return false; }
+  bool KeyCanCome() const override;
+  const char* ScreenError() const override { return nullptr; }
+  bool HasSpeaker() const override { return false; }
+
+private:
+  std::string Pending;  // bytes of a character not yet complete
+  double LastPoll = -1;
+};

@@ -1,6 +1,11 @@
 #pragma once
 // The console keyboard in DOS codes. Extended keys arrive as 0 followed by the scan code.
+// The calls work on the keyboard of the machine in charge (machine.h).
 #include <cstdint>
+
+#include "platform/hardware.h"
+
+class Machine;
 
 // 1 if a key is waiting. Every call also lets the host pump its events.
 int kbhit();
@@ -33,5 +38,31 @@ bool WaitingInGetch();
 // The break key: calls the hook; without a hook, or when the hook returns, the program
 // ends with status 0.
 void BreakKey();
-// An empty buffer, no flags, no hook: the keyboard of a machine just switched on.
-void ResetKeyboard();
+
+// The keyboard of a machine: the buffer, the flag byte and the break hook.
+class Keyboard {
+public:
+  explicit Keyboard(Machine& pc) : Pc(pc) {}
+
+  int Hit();
+  int Get();
+  uint8_t ReadFlags() {
+    ++FlagReads;
+    return Flags;
+  }
+  bool KeyCanCome() const;
+  void Push(uint8_t code) { Buffer.push_back(code); }
+  void PushExtended(uint8_t scan);
+  int Waiting() const { return static_cast<int>(Buffer.size()); }
+  [[noreturn]] void Break();
+
+  uint8_t Flags = 0;
+  uint32_t FlagReads = 0;
+  uint32_t Reads = 0;
+  bool InGetch = false;
+  int (*Hook)() = nullptr;
+
+private:
+  Machine& Pc;
+  HardwareDeque<uint8_t> Buffer;
+};

@@ -1,24 +1,12 @@
-// The mouse driver on interrupt 33h and the DOS call that reads an interrupt vector.
+// The mouse driver on interrupt 33h.
 #include "platform/mouse.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/bios.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
-
-MouseDriver& Driver() {
-  static MouseDriver d;
-  return d;
-}
-
-void Clip(MouseDriver& d) {
-  d.X = std::clamp(d.X, d.MinX, d.MaxX);
-  d.Y = std::clamp(d.Y, d.MinY, d.MaxY);
-}
 
 // Limits arrive as two 16-bit registers holding signed values, in either order.
 void SetLimits(int& lo, int& hi, uint16_t a, uint16_t b) {
@@ -34,97 +22,92 @@ uint16_t LatestButtons(const MouseDriver& d) {
 
 }  // namespace
 
-const MouseDriver& Mouse() { return Driver(); }
-
-void ResetMouse(bool installed) {
-  Driver() = MouseDriver();
-  Driver().Installed = installed;
+void MouseDriver::Clip() {
+  const int x = X, y = Y;
+  X = std::clamp(X, MinX, MaxX);
+  Y = std::clamp(Y, MinY, MaxY);
+  if (X != x || Y != y) ++Placed;
 }
 
-void MouseMotion(int x, int y) {
-  MouseDriver& d = Driver();
-  d.X = x;
-  d.Y = y;
-  Clip(d);
+void MouseDriver::Motion(int x, int y) {
+  X = x;
+  Y = y;
+  Clip();
 }
 
-void MouseButton(int button, bool down) {
-  MouseDriver& d = Driver();
+void MouseDriver::Button(int button, bool down) {
   uint16_t bit = static_cast<uint16_t>(1u << button);
-  uint16_t now = LatestButtons(d);
+  uint16_t now = LatestButtons(*this);
   uint16_t next = down ? now | bit : now & ~bit;
-  if (next != now) d.Changes.push_back(next);
+  if (next != now) Changes.push_back(next);
 }
 
-void int33(REGS& r) {
-  MouseDriver& d = Driver();
-  if (!d.Installed) return;
+void MouseDriver::ForgetChanges() {
+  Changes.clear();
+  Buttons = 0;
+  Reported = kPollsPerChange;
+}
+
+void MouseDriver::Int33(REGS& r) {
+  if (!Installed) return;
   switch (r.ax) {
     case 0x00:  // reset: hidden, centred, whole screen, no pending changes
-      d.Buttons = LatestButtons(d);
-      d.Changes.clear();
-      d.Reported = kPollsPerChange;
-      d.Shown = -1;
-      d.MinX = 0, d.MaxX = 639, d.MinY = 0, d.MaxY = 479;
-      d.X = 320, d.Y = 240;
-      d.Page = 0;
+      Buttons = LatestButtons(*this);
+      Changes.clear();
+      Reported = kPollsPerChange;
+      Shown = -1;
+      MinX = 0, MaxX = 639, MinY = 0, MaxY = 479;
+      X = 320, Y = 240;
+      ++Placed;
+      Page = 0;
       r.ax = 0xFFFF;
       r.bx = 2;
       break;
     case 0x01:  // show: the count never rises above 0
-      if (d.Shown < 0) ++d.Shown;
+      if (Shown < 0) ++Shown;
       break;
     case 0x02:  // hide
-      --d.Shown;
+      --Shown;
       break;
     case 0x03: {  // position and buttons
-      CurrentHost().Pump(d.Changes.empty());
-      if (KeyReads() != d.KeyReads) {
-        d.KeyReads = KeyReads();
-        d.Reported = kPollsPerChange;
+      Pc.Driver().Pump(Changes.empty());
+      if (Pc.Keys.Reads != KeyReads) {
+        KeyReads = Pc.Keys.Reads;
+        Reported = kPollsPerChange;
       }
-      if (!d.Changes.empty() && d.Reported >= kPollsPerChange) {
-        d.Buttons = d.Changes.front();
-        d.Changes.pop_front();
-        d.Reported = 0;
+      if (!Changes.empty() && Reported >= kPollsPerChange) {
+        Buttons = Changes.front();
+        Changes.pop_front();
+        Reported = 0;
       }
-      ++d.Reported;
-      ++d.Polls;
-      r.bx = d.Buttons;
-      r.cx = static_cast<uint16_t>(d.X);
-      r.dx = static_cast<uint16_t>(d.Y);
+      ++Reported;
+      ++Polls;
+      r.bx = Buttons;
+      r.cx = static_cast<uint16_t>(X);
+      r.dx = static_cast<uint16_t>(Y);
       break;
     }
     case 0x04:  // move the cursor
-      d.X = static_cast<int16_t>(r.cx);
-      d.Y = static_cast<int16_t>(r.dx);
-      Clip(d);
+      X = static_cast<int16_t>(r.cx);
+      Y = static_cast<int16_t>(r.dx);
+      ++Placed;
+      Clip();
       break;
     case 0x07:
-      SetLimits(d.MinX, d.MaxX, r.cx, r.dx);
-      Clip(d);
+      SetLimits(MinX, MaxX, r.cx, r.dx);
+      Clip();
       break;
     case 0x08:
-      SetLimits(d.MinY, d.MaxY, r.cx, r.dx);
-      Clip(d);
+      SetLimits(MinY, MaxY, r.cx, r.dx);
+      Clip();
       break;
     case 0x1D:
-      d.Page = r.bx;
+      Page = r.bx;
       break;
     case 0x1E:
-      r.bx = static_cast<uint16_t>(d.Page);
+      r.bx = static_cast<uint16_t>(Page);
       break;
     default:
       break;
-  }
-}
-
-uint32_t getvect(int n) {
-  // The handlers this machine has: the video BIOS, DOS itself and the mouse driver.
-  switch (n) {
-    case 0x10: return 0xF000F065u;
-    case 0x21: return 0x00A01460u;
-    case 0x33: return Driver().Installed ? 0xC8000010u : 0;
-    default: return 0;
   }
 }

@@ -1,7 +1,7 @@
 #include "platform/screenimage.h"
 
 #include "platform/font.h"
-#include "platform/mouse.h"
+#include "platform/machine.h"
 
 const uint32_t Palette16[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
@@ -106,10 +106,10 @@ RgbImage ScreenImage(const VideoCard& card) {
   }
 }
 
-RgbImage ShownScreen() {
-  RgbImage image = ScreenImage(Card());
-  const MouseDriver& m = Mouse();
-  if (Card().Mode == 0x12 && m.Installed && m.Shown == 0 && m.X >= 0 && m.Y >= 0)
+RgbImage ShownScreen(const Machine& pc) {
+  RgbImage image = ScreenImage(pc.Card);
+  const MouseDriver& m = pc.Mouse;
+  if (pc.Card.Mode == 0x12 && m.Installed && m.Shown == 0 && m.X >= 0 && m.Y >= 0)
     DrawArrow(image, m.X, m.Y);
   return image;
 }

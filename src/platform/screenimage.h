@@ -7,6 +7,8 @@
 
 #include "platform/videocard.h"
 
+class Machine;
+
 struct RgbImage {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Pixels;  // red, green, blue for each pixel, row by row
@@ -23,4 +25,4 @@ void ScreenSize(const VideoCard& card, int& width, int& height);
 RgbImage ScreenImage(const VideoCard& card);
 // The picture the user sees: the current screen with the mouse arrow over it while the
 // driver shows it on the graphics desktop.
-RgbImage ShownScreen();
+RgbImage ShownScreen(const Machine& pc);

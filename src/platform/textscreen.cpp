@@ -17,8 +17,8 @@ void NewLine(VideoCard& c) {
 }
 }  // namespace
 
-void TextWrite(const char* cp866) {
-  VideoCard& c = Card();
+void VideoCard::TextWrite(const char* cp866) {
+  VideoCard& c = *this;
   for (const char* p = cp866; *p; ++p) {
     if (*p == '\n') {
       NewLine(c);

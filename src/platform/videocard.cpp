@@ -1,32 +1,37 @@
 #include "platform/videocard.h"
 
-#include <cstddef>
+#include <sys/mman.h>
 
-#include "platform/bios.h"
+#include <algorithm>
+#include <new>
+#include <utility>
 
-namespace {
-VideoCard card;
-bool installed = false;
+// An anonymous mapping: the system hands out zero pages as they are first touched, and takes
+// them back when the memory is cleared.
+VideoMemory::VideoMemory(std::size_t bytes) : Size(bytes) {
+  if (bytes == 0) return;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  Bytes = static_cast<uint8_t*>(p);
 }
 
-VideoCard& Card() {
-  if (!installed) InstallCard(VideoCard());
-  return card;
+VideoMemory::~VideoMemory() {
+  if (Bytes) munmap(Bytes, Size);
 }
 
-void InstallCard(const VideoCard& capabilities) {
-  const uint32_t changes = card.Changes;
-  card = VideoCard();
-  card.Changes = changes;  // keeps counting, so a host sees the new card as a change
-  card.HasVbe = capabilities.HasVbe;
-  card.VbeVersion = capabilities.VbeVersion;
-  card.MemoryBlocks = capabilities.MemoryBlocks;
-  card.Modes = capabilities.Modes;
-  card.ModeListInBlock = capabilities.ModeListInBlock;
-  card.Memory.assign(size_t(card.MemoryBlocks) * 65536, 0);
-  card.Vga.assign(640 * 480, 0);
-  installed = true;
-  REGS r;  // text mode 3: a blank screen, the cursor at the top left
-  r.ax = 0x0003;
-  int10(r);
+VideoMemory::VideoMemory(VideoMemory&& other) noexcept
+    : Bytes(std::exchange(other.Bytes, nullptr)), Size(std::exchange(other.Size, 0)) {}
+
+VideoMemory& VideoMemory::operator=(VideoMemory&& other) noexcept {
+  std::swap(Bytes, other.Bytes);
+  std::swap(Size, other.Size);
+  return *this;
+}
+
+void VideoMemory::Clear() {
+  if (Bytes) madvise(Bytes, Size, MADV_DONTNEED);
+}
+
+void VideoMemory::assign(std::size_t bytes, uint8_t value) {
+  std::fill(Bytes, Bytes + std::min(bytes, Size), value);
 }

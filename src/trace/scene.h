@@ -6,11 +6,9 @@
 #include "math/ray.h"
 #include "objects/object.h"
 #include "trace/camera.h"
+#include "trace/frame.h"
 #include "trace/light.h"
 #include "trace/stack.h"
-
-class VESA;
-class Targa;
 
 // The distance of a search that hits nothing: beyond every hit.
 constexpr double NoHit = 1.797693e+308;
@@ -52,7 +50,14 @@ public:
   Color GetI(const StackItem& SI) const;
   // The colour seen along the primary ray R (R.Dir of unit length), clipped to [0, 1].
   Color Trace(Ray R) const;
-  // Renders columns x1 .. x2-1 of rows y1 .. y2-1 to the screen and the picture file;
-  // 0 when a key broke the rendering off.
-  signed char Show(int x1, int y1, int x2, int y2, VESA* V, Targa* TGA);
+  // Renders columns x1 .. x2-1 of rows y1 .. y2-1 to the screen and the picture file, row by
+  // row from the top, and tests for a key after each row; 0 when a key broke the rendering
+  // off. One thread traces and sends out every pixel in turn; more trace rows ahead while the
+  // calling thread sends them out in order; 0 threads are as many as there are cores.
+  signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads);
+
+private:
+  // The primary ray of pixel (x, y) in a rectangle centred on (xc, yc).
+  Ray PrimaryRay(int x, int y, int xc, int yc) const;
+  signed char ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads);
 };

@@ -1,38 +1,196 @@
 // The frame loop: one primary ray per pixel, a 2x2 box filter over the samples, every
-// pixel straight to the screen and the picture file.
+// pixel straight to the screen and the picture file. With more than one thread, worker
+// threads trace whole rows ahead and the calling thread filters and sends them out in order.
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-#include "output/targa.h"
-#include "output/vesa.h"
-#include "platform/keyboard.h"
+#include "platform/error.h"
 #include "trace/scene.h"
 
-signed char Scene::Show(int x1, int y1, int x2, int y2, VESA* V, Targa* TGA) {
-  signed char fComplete = 1;
-  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
-  Color Ct, C1, C;
-  // Cs[i] holds the sample above and to the left of column x1 + i: the row above, shifted
-  // by one place. Its last entry is never written, so the last column sees black above.
-  std::vector<Color> Cs(x2 > x1 ? x2 - x1 + 1 : 1);
+namespace {
 
+// The 2x2 box filter. Cs[i] holds the sample above and to the left of column x1 + i: the row
+// above, shifted by one place. Its last entry is never written, so the last column sees black
+// above. C1, the left neighbour, is not reset at the start of a row.
+class BoxFilter {
+public:
+  explicit BoxFilter(int width) : Cs(width > 0 ? width + 1 : 1) {}
+
+  // The mean of the sample Ct of column x1 + i and its left, upper and upper-left neighbours.
+  Color Next(int i, const Color& Ct) {
+    const Color C = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
+    Cs[i] = C1;
+    C1 = Ct;
+    return C;
+  }
+
+private:
+  std::vector<Color> Cs;
+  Color C1;
+};
+
+// The samples of rows traced ahead by worker threads. A worker takes the next row to trace
+// from a counter and marks it done; the rendering thread waits for the rows in order. Every
+// row has a place of its own, so no worker ever waits for the rendering thread.
+//
+// A worker's fatal error (a damaged heap found by its check, memory run out) is handed to the
+// rendering thread, which reports it once the other workers have stopped: the report switches
+// the screen and may wait for a key in the window, both the rendering thread's business.
+class RowsAhead : public ErrorHandOver {
+public:
+  RowsAhead(int rows, int width, int workers)
+      : Samples(size_t(rows) * width), Done(rows, false), Width(width), Workers(workers) {}
+
+  Color* Row(int i) { return Samples.data() + size_t(i) * Width; }
+
+  // The next row to trace, or -1 when all are taken or the rendering stopped.
+  int Take() {
+    if (Stopped.load(std::memory_order_relaxed)) return -1;
+    const int i = Next.fetch_add(1, std::memory_order_relaxed);
+    return i < int(Done.size()) ? i : -1;
+  }
+  void Finish(int i) {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Done[i] = true;
+    }
+    Traced.notify_all();
+  }
+  // A worker takes no more rows.
+  void Leave() {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      Ended++;
+    }
+    Traced.notify_all();
+  }
+  // Waits for row i; reports a worker's error instead when there is one.
+  void WaitFor(int i) {
+    std::unique_lock<std::mutex> hold(Lock);
+    Traced.wait(hold, [&] { return Done[i] || Failed; });
+    if (Failed) End(hold);
+  }
+  // Rows not yet taken are left untraced; waits until every worker has stopped, and reports a
+  // worker's error when there is one. The workers can then be joined.
+  void End() {
+    std::unique_lock<std::mutex> hold(Lock);
+    End(hold);
+  }
+
+  // On a worker: keeps the first error for the rendering thread and waits for the end.
+  void HandOver(int flag, const char* str) override {
+    std::unique_lock<std::mutex> hold(Lock);
+    if (!Failed) {
+      Failed = true;
+      Flag = flag;
+      HasText = str != nullptr;
+      if (str) snprintf(Text, sizeof Text, "%s", str);
+    }
+    Blocked++;
+    Traced.notify_all();
+    for (;;) Traced.wait(hold);
+  }
+
+private:
+  void End(std::unique_lock<std::mutex>& hold) {
+    Stopped.store(true, std::memory_order_relaxed);
+    Traced.wait(hold, [&] { return Ended + Blocked == Workers; });
+    if (!Failed) return;
+    hold.unlock();
+    if (Flag < 0) error(HasText ? Text : nullptr);
+    error(Flag, HasText ? Text : nullptr);
+  }
+
+  std::vector<Color> Samples;
+  std::vector<bool> Done;
+  const int Width, Workers;
+  std::atomic<int> Next{0};
+  std::atomic<bool> Stopped{false};
+  std::mutex Lock;
+  std::condition_variable Traced;
+  int Ended = 0, Blocked = 0;  // workers that took their last row, or stopped at an error
+  bool Failed = false;
+  int Flag = 0;
+  bool HasText = false;
+  char Text[80] = {};
+};
+
+}  // namespace
+
+int FrameThreadsByDefault() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? int(n) : 1;
+}
+
+Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
   Ray R;
   R.Dir = Cam.K;  // of unit length already
+  R.P = (Cam.P + double(x - xc) * Cam.I) + double(y - yc) * Cam.J;
+  return R;
+}
+
+signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads) {
+  if (threads <= 0) threads = FrameThreadsByDefault();
+  if (threads > 1 && y2 > y1 + 1 && x2 > x1) return ShowThreaded(x1, y1, x2, y2, out, threads);
+
+  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
+  BoxFilter filter(x2 - x1);
   for (int y = y1; y < y2; y++) {
     for (int x = x1; x < x2; x++) {
-      R.P = (Cam.P + double(x - xc) * Cam.I) + double(y - yc) * Cam.J;
-      Ct = Trace(R);
-      // The mean of the sample and its left, upper and upper-left neighbours.
-      C = (((Cs[x - x1] + Cs[x - x1 + 1]) + Ct) + C1) / 4.0;
-      V->PutPixel(x, y, C);
-      TGA->PutPixel(C);
-      Cs[x - x1] = C1;
-      C1 = Ct;
+      const Color C = filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc)));
+      out.Screen->PutPixel(x, y, C);
+      out.Picture->PutPixel(C);
     }
     // A key breaks off after a complete row and stays for the caller.
-    if (kbhit()) {
+    if (out.Keys->KeyWaiting()) return 0;
+  }
+  return 1;
+}
+
+signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
+                                int threads) {
+  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2, width = x2 - x1;
+  const int count = std::min(threads, y2 - y1);
+  RowsAhead rows(y2 - y1, width, count);
+  auto work = [&] {
+    HandErrorsOver(&rows);
+    for (int i = rows.Take(); i >= 0; i = rows.Take()) {
+      Color* samples = rows.Row(i);
+      for (int x = x1; x < x2; x++) samples[x - x1] = Trace(PrimaryRay(x, y1 + i, xc, yc));
+      rows.Finish(i);
+    }
+    HandErrorsOver(nullptr);
+    rows.Leave();
+  };
+  std::vector<std::thread> workers;
+  for (int t = 0; t < count; t++) workers.emplace_back(work);
+
+  signed char fComplete = 1;
+  BoxFilter filter(width);
+  for (int y = y1; y < y2; y++) {
+    rows.WaitFor(y - y1);
+    const Color* samples = rows.Row(y - y1);
+    for (int x = x1; x < x2; x++) {
+      const Color C = filter.Next(x - x1, samples[x - x1]);
+      out.Screen->PutPixel(x, y, C);
+      out.Picture->PutPixel(C);
+    }
+    if (out.Keys->KeyWaiting()) {
       fComplete = 0;
       break;
     }
   }
+  // Rows traced ahead of a break are thrown away.
+  rows.End();
+  for (std::thread& t : workers) t.join();
   return fComplete;
 }

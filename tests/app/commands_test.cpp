@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "app/application.h"
 #include "app/parameters.h"
@@ -144,6 +146,71 @@ TEST_F(CommandsTest, ParameterCommandsTakeTheTextEditedLast) {
   InputLine = nullptr;
   Send(A, 31);
   EXPECT_EQ(m_Water.Eta, 1.33) << "nothing edited: nothing stored";
+}
+
+// The texts of the edit lines of the topmost window, by command.
+std::map<int, std::string> Fields(const Application& A) {
+  std::map<int, std::string> texts;
+  const WItem* item = A.Wins->Last->A_First;
+  for (int i = 0; i < A.Wins->Last->Count; ++i, item = item->Next)
+    if (item->Type == WItemType::Edit) texts[item->Command] = item->Info.Edit->Text;
+  return texts;
+}
+
+// A value typed, stored by its command, and shown by its edit line when the window opens
+// again: in the shortest form that reads back the same, after the command's own rules.
+TEST_F(CommandsTest, AReopenedWindowShowsTheValuesInEffect) {
+  struct Case {
+    uint16_t Command;
+    std::vector<uint16_t> Open, Close;
+    const char* Typed;
+    const char* Shown;
+  };
+  const std::vector<uint16_t> glass = {12}, liquid = {13, 59}, camera = {18}, light = {19};
+  const std::vector<Case> cases = {
+      {21, glass, {20}, "1.7", "1.7"},      {22, glass, {20}, "0.010", "0.01"},
+      {210, glass, {20}, "1e-7", "1e-07"},  {27, glass, {20}, " 12abc", "12"},
+      {31, liquid, {30}, "1.360", "1.36"},  {38, liquid, {30}, "", "0"},
+      {61, camera, {60}, "45", "45"},       {61, camera, {60}, "91", "10"},
+      {71, light, {70}, "50", "100"},       {73, light, {70}, "0", "-100"},
+      {74, light, {70}, "0.5", "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Command << " " << c.Typed);
+    Application A;
+    for (uint16_t command : c.Open) Send(A, command);
+    std::string typed = c.Typed;
+    InputLine = typed.data();
+    Send(A, c.Command);
+    InputLine = nullptr;
+    for (uint16_t command : c.Close) Send(A, command);
+    for (uint16_t command : c.Open) Send(A, command);
+    EXPECT_EQ(Fields(A)[c.Command], c.Shown);
+  }
+}
+
+// Each preset shows its values in the liquid's window, in the order Eta, Kabs, Ka, Kd, Ks,
+// Kt, p, R, G, B.
+TEST_F(CommandsTest, TheLiquidWindowShowsThePresetChosen) {
+  const std::vector<std::vector<std::string>> presets = {
+      {"1.36", "0", "0", "0", "0.5", "1", "10", "0", "0", "0"},
+      {"1.36", "0", "1", "0", "0.5", "1", "10", "1", "0", "0"},
+      {"1.33", "0", "1", "0", "0.5", "1", "10", "0", "1", "0"},
+      {"1.33", "0.2", "1", "0.2", "0.2", "0.2", "50", "1", "1", "1"},
+  };
+  Application A;
+  for (int preset = 4; preset >= 1; --preset) {
+    SCOPED_TRACE(preset);
+    Send(A, 13);
+    Send(A, uint16_t(50 + preset));
+    Send(A, 13);
+    Send(A, 59);
+    std::map<int, std::string> fields = Fields(A);
+    std::vector<std::string> shown;
+    for (uint16_t command : LiquidCommands) shown.push_back(fields[command]);
+    EXPECT_EQ(shown, presets[preset - 1]);
+    Send(A, 30);
+  }
 }
 
 TEST_F(CommandsTest, WindowListGoesToStandardOutput) {

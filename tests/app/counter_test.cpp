@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "app/application.h"
 #include "app/counter.h"
 #include "fixture.h"
@@ -6,14 +9,14 @@ namespace {
 
 class CounterTest : public AppTest {};
 
-TEST_F(CounterTest, ReadsOnlyAWholeCounterInRange) {
+TEST_F(CounterTest, StartUpReadsOnlyAWholeCounterInRange) {
   struct Case {
     std::vector<uint8_t> Bytes;
     int16_t Expected;
   };
   const Case cases[] = {
-      {{0x2A, 0x00}, 42},  {{0x0F, 0x27}, 9999}, {{0x10, 0x27}, 0}, {{0xFF, 0xFF}, 0},
-      {{0xFF, 0x7F}, 0},   {{0x05}, 0},          {{}, 0},           {{0x05, 0x00, 0x07}, 5},
+      {{0x2A, 0x00}, 42}, {{0x0F, 0x27}, 9999}, {{0x10, 0x27}, 0}, {{0xFF, 0xFF}, 0},
+      {{0xFF, 0x7F}, 0},  {{0x05}, 0},          {{}, 0},           {{0x05, 0x00, 0x07}, 0},
   };
   std::filesystem::create_directory("PICT");
   for (const Case& c : cases) {
@@ -24,10 +27,43 @@ TEST_F(CounterTest, ReadsOnlyAWholeCounterInRange) {
   EXPECT_EQ(ReadPictureCounter(), 0) << "missing file";
 }
 
+// A damaged counter goes on after the highest picture of the folder, and says so.
+TEST_F(CounterTest, DamagedCounterTakesTheNumberAfterTheHighestPicture) {
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    std::vector<const char*> Pictures;
+    int16_t Expected;
+  };
+  const Case cases[] = {
+      {{}, {"pict0004.tga", "pict0007.dat", "pict0012.txt", "pict12.tga"}, 8},
+      {{0x05}, {"pict0000.tga"}, 1},
+      {{0x05, 0x00, 0x07}, {"pict0003.png"}, 4},
+      {{0x10, 0x27}, {"pict0000.tga", "pict0001.dat"}, 2},  // 10000
+      {{0xFF, 0xFF}, {}, 0},
+      {{0x01}, {"pict9999.tga"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("PICT");
+    std::filesystem::create_directory("PICT");
+    WriteBytes(CounterFile, c.Bytes);
+    for (const char* p : c.Pictures) WriteBytes(std::string("PICT/") + p, {1});
+    ::Folder pictures("PICT");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TakePictureNumber(pictures, true), c.Expected) << testing::PrintToString(c.Bytes);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("PICT/pict_num.dat"), std::string::npos) << said;
+  }
+  WriteBytes(CounterFile, {0x2A, 0x00});
+  ::Folder pictures("PICT");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(TakePictureNumber(pictures, true), 42);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a whole counter is taken silently";
+}
+
 TEST_F(CounterTest, WriteReplacesTheFileWithExactlyTwoBytes) {
   std::filesystem::create_directory("PICT");
   WriteBytes(CounterFile, {9, 9, 9, 9});
-  ASSERT_TRUE(WritePictureCounter(0x1234));
+  ASSERT_TRUE(WritePictureCounter(::Folder("PICT"), 0x1234));
   EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{0x34, 0x12}));
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator("PICT")) {
@@ -38,11 +74,15 @@ TEST_F(CounterTest, WriteReplacesTheFileWithExactlyTwoBytes) {
 }
 
 TEST_F(CounterTest, FailedWriteLeavesTheOldFile) {
-  EXPECT_FALSE(WritePictureCounter(1)) << "no folder";
+  EXPECT_FALSE(WritePictureCounter(::Folder("PICT"), 1)) << "no folder";
   std::filesystem::create_directory("PICT");
   WriteBytes(CounterFile, {7, 0});
-  std::filesystem::create_directory(std::string(CounterFile) + "." + std::to_string(getpid()));
-  EXPECT_FALSE(WritePictureCounter(8)) << "the temporary file cannot be made";
+  std::filesystem::permissions(
+      "PICT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(WritePictureCounter(::Folder("PICT"), 8)) << "the temporary file cannot be made";
+  }
+  std::filesystem::permissions("PICT", std::filesystem::perms::owner_all);
   EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{7, 0}));
 }
 
@@ -61,6 +101,13 @@ TEST_F(CounterTest, ApplicationStartsWithTheStoredCounterAndTheStartValues) {
   EXPECT_EQ(A.L.C.Z, -100);
   EXPECT_TRUE(A.L.I == Color(1, 1, 1));
   EXPECT_EQ(A.Keys.First, nullptr);
+}
+
+TEST_F(CounterTest, LockIsExclusiveAmongOpenings) {
+  std::filesystem::create_directory("PICT");
+  ::Folder mine("PICT"), other("PICT");
+  CounterLock lock(mine);
+  EXPECT_NE(flock(other.Fd, LOCK_EX | LOCK_NB), 0) << "a second opening cannot take the lock";
 }
 
 }  // namespace

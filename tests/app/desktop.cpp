@@ -39,7 +39,7 @@ void DesktopHost::Pump(bool idle) {
 }
 
 void DesktopTest::SetUp() {
-  AppTest::SetUp();
+  AppFolderTest::SetUp();
   DataFolders = {ShippedData};
   fSpeed = 0;
 }
@@ -48,7 +48,7 @@ void DesktopTest::TearDown() {
   std::set_new_handler(nullptr);
   DataFolders.clear();
   fSpeed = 0;
-  AppTest::TearDown();
+  AppFolderTest::TearDown();
 }
 
 PointXY Item(int window, int command) {
@@ -83,11 +83,7 @@ void DesktopTest::TypeInto(PointXY p, const std::string& text) {
   for (int i = 0; i < 20; ++i) Desk.Key(8);
   Desk.Text(text);
   Desk.Key(13);
-  // The emulated mouse driver reports the press once more after the editing run, which
-  // starts a second one on the same line; this Enter ends it. (A driver that reports the
-  // release at once reads it as a click on the line, which sends the same value again.)
-  Desk.Key(13);
-  Desk.Idle(10);  // the release reaches the line before the mouse moves on
+  Desk.Idle(10);  // the end of the click reaches the line before the mouse moves on
 }
 
 int DesktopTest::RunProgram(std::vector<std::string> args) {
@@ -97,14 +93,21 @@ int DesktopTest::RunProgram(std::vector<std::string> args) {
   return Program(int(args.size()), argv.data());
 }
 
-std::vector<uint8_t> Drawn(const std::vector<int>& windows) {
+std::vector<uint8_t> Drawn(const std::vector<int>& windows,
+                           const std::map<int, std::string>& texts) {
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   std::vector<uint8_t> screen;
   {
     InFolder data(ShippedData);
     TWindows wins;
-    for (int n : windows) wins.Read(n);
+    for (int n : windows) {
+      wins.Read(n);
+      WItem* item = wins.Last->A_First;
+      for (int i = 0; i < wins.Last->Count; ++i, item = item->Next)
+        if (const auto t = texts.find(item->Command); t != texts.end())
+          item->Info.Edit->SetText(t->second.c_str());
+    }
     wins.Draw();
     screen.assign(Card().Vga.begin(), Card().Vga.end());
   }

@@ -4,6 +4,7 @@
 // pictures.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ extern const std::string ShippedData;
 // so that every run comes to an end.
 class DesktopHost : public HeadlessHost {
 public:
+  using HeadlessHost::HeadlessHost;
   void Pump(bool idle) override;
 
   std::function<void()> AtEnd;  // instead of Esc
@@ -35,10 +37,12 @@ private:
 
 // The middle of the item that sends `command` in window `window` of the shipped desktop.
 PointXY Item(int window, int command);
-// The screen of the shipped desktop with the windows `windows` drawn in this order.
-std::vector<uint8_t> Drawn(const std::vector<int>& windows);
+// The screen of the shipped desktop with the windows `windows` drawn in this order, the edit
+// lines of the commands in `texts` showing their texts there.
+std::vector<uint8_t> Drawn(const std::vector<int>& windows,
+                           const std::map<int, std::string>& texts = {});
 
-class DesktopTest : public AppTest {
+class DesktopTest : public AppFolderTest {
 protected:
   DesktopHost Desk;
 

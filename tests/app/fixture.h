@@ -1,6 +1,6 @@
 #pragma once
-// Tests of the application run in a folder of their own, on the headless machine with a
-// fresh video card, and give the shared glass and liquid values back afterwards.
+// Tests of the application run in a folder of their own, on a headless machine of their own,
+// and give the shared glass and liquid values back afterwards.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,12 +13,10 @@
 
 #include "objects/property.h"
 #include "platform/headless/headless.h"
-#include "platform/videocard.h"
 
-class AppTest : public testing::Test {
+// The folder and the shared values; a test adds the host that drives its machine.
+class AppFolderTest : public testing::Test {
 protected:
-  HeadlessHost Host;
-
   void SetUp() override {
     Old = std::filesystem::current_path();
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -27,7 +25,6 @@ protected:
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     std::filesystem::current_path(Folder);
-    InstallCard(VideoCard());
   }
   void TearDown() override {
     std::filesystem::current_path(Old);
@@ -59,4 +56,9 @@ private:
   SurfaceProperty SavedSurfGlass = Surf_Glass, SavedSurfWater = Surf_Water;
   Material SavedGlass = m_Glass, SavedWater = m_Water;
   Color SavedColorGlass = Color_Glass, SavedColorWater = Color_Water;
+};
+
+class AppTest : public AppFolderTest {
+protected:
+  HeadlessHost Host;
 };

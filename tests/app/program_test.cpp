@@ -154,6 +154,248 @@ TEST_F(ProgramTest, EveryOptionalWindowOpensBesideTheOthers) {
   EXPECT_EQ(Desk.Screen, Drawn({1, 2, 4, 6, 7, 5}));
 }
 
+// The machine of a run that counts the renderings; `During` happens at the start of each.
+class RenderingHost : public DesktopHost {
+public:
+  std::function<void()> During;
+  int Renderings = 0;
+
+  void Pump(bool idle) override {
+    const bool rendering = Card().Mode >= 0x100;
+    if (rendering && !Rendering) {
+      ++Renderings;
+      if (During) During();
+    }
+    Rendering = rendering;
+    DesktopHost::Pump(idle);
+  }
+
+private:
+  bool Rendering = false;
+};
+
+// What the user does while a picture is rendered, after a rendering started with Enter on
+// its button; a rendering after the first is broken off at once.
+struct WhileRendering {
+  const char* Name;
+  std::function<void()> Act;
+};
+
+void PrintTo(const WhileRendering& w, std::ostream* os) { *os << w.Name; }
+
+class WhileRenderingTest : public DesktopTest,
+                           public testing::WithParamInterface<WhileRendering> {};
+
+TEST_P(WhileRenderingTest, LeavesNoTraceOnTheDesktop) {
+  RenderingHost host;
+  host.During = [&host] {
+    PushKey(' ');  // breaks the rendering off
+    if (host.Renderings == 1) GetParam().Act();
+  };
+  const PointXY render = Item(1, 16);
+  host.MoveMouse(render.X, render.Y);
+  host.Key(13);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(host.Renderings, 1);
+  EXPECT_FALSE(host.Screen.empty()) << "the program ended before its script did";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, WhileRenderingTest,
+    testing::Values(WhileRendering{"AClickOnTheRenderButton",
+                                   [] {
+                                     MouseButton(kLeftButton, true);
+                                     MouseButton(kLeftButton, false);
+                                   }},
+                    WhileRendering{"ThreeClicks",
+                                   [] {
+                                     for (int i = 0; i < 3; ++i) {
+                                       MouseButton(kLeftButton, true);
+                                       MouseButton(kLeftButton, false);
+                                     }
+                                   }},
+                    WhileRendering{"AClickOnTheExitButton",
+                                   [] {
+                                     const PointXY exit = Item(1, 17);
+                                     MouseMotion(exit.X, exit.Y);
+                                     MouseButton(kLeftButton, true);
+                                     MouseButton(kLeftButton, false);
+                                   }},
+                    WhileRendering{"EscAfterTheKeyThatBreaksItOff", [] { PushKey(27); }}),
+    [](const testing::TestParamInfo<WhileRendering>& i) { return std::string(i.param.Name); });
+
+// A click on the finished picture, on the place of the render button or of the exit button,
+// before the key that ends the picture's wait.
+TEST_F(ProgramTest, AClickOnTheFinishedPictureLeavesNoTrace) {
+  for (int command : {16, 17}) {
+    SCOPED_TRACE(command);
+    std::filesystem::remove_all("PICT");
+    RenderingHost host;
+    InstallCard(VideoCard());
+    host.During = [&host] {
+      if (host.Renderings > 1) PushKey(' ');
+    };
+    const PointXY render = Item(1, 16), where = Item(1, command);
+    host.MoveMouse(render.X, render.Y);
+    host.Key(13);
+    host.WaitForGetch();
+    host.MoveMouse(where.X, where.Y);
+    host.Press(kLeftButton);
+    host.Release(kLeftButton);
+    host.Key(' ');
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(host.Renderings, 1);
+    EXPECT_FALSE(host.Screen.empty()) << "the program ended before its script did";
+    EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
+  }
+}
+
+// Clicks on the glass window's close button and on the exit button while the glass index is
+// edited: the editing run ends at the first Enter, the window stays and the program goes on.
+TEST_F(ProgramTest, ClicksDuringAnEditingRunLeaveNoTrace) {
+  Click(Item(1, 12));
+  const PointXY eta = Item(2, 21);
+  Desk.MoveMouse(eta.X, eta.Y);
+  Desk.Press(kLeftButton);
+  Desk.Release(kLeftButton);
+  Desk.ExtendedKey(79);  // End
+  for (int i = 0; i < 5; ++i) Desk.Key(8);
+  Desk.Text("1.7");
+  for (int command : {20, 17}) Click(command == 20 ? Item(2, 20) : Item(1, 17));
+  Desk.Key(13);
+  Desk.Text("9\r");  // for the desktop, not for the edit line
+  Desk.Idle(10);
+  const PointXY render = Item(1, 16);
+  Desk.MoveMouse(render.X, render.Y);
+  Desk.Key(13);  // brings window 1 up
+  Desk.Idle(4);
+  RenderBrokenOff();
+  EXPECT_EQ(RunProgram(), 0);
+  const std::vector<std::string> report = Lines("PICT/pict0000.dat");
+  ASSERT_GE(report.size(), 2u) << "no rendering";
+  EXPECT_EQ(report[1], "  Eta  = 1.7");
+  // The glass window stays open: the row of its close button is drawn as with it.
+  const int y = Item(2, 20).Y;
+  const auto row = [y](const std::vector<uint8_t>& screen) {
+    return screen.empty() ? screen : std::vector<uint8_t>(&screen[y * 640], &screen[(y + 1) * 640]);
+  };
+  EXPECT_EQ(row(Desk.Screen), row(Drawn({1, 2})));
+}
+
+// The glass index typed as "1.70", the glass window closed and opened again: it shows the
+// index in effect, 1.7.
+TEST_F(ProgramTest, AReopenedGlassWindowShowsTheTypedIndex) {
+  Click(Item(1, 12));
+  TypeInto(Item(2, 21), "1.70");
+  Click(Item(2, 20));
+  Click(Item(1, 12));
+  Desk.MoveMouse(600, 470);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Desk.Screen, Drawn({1, 2}, {{21, "1.7"}}));
+}
+
+// A click on a lower window brings it up and issues no command, be it as short as the
+// script can make it or held for ten passes; the next click on it is its button's.
+TEST_F(ProgramTest, AClickOnALowerWindowOnlyBringsItUp) {
+  struct Case {
+    int Held;  // pumps between press and release
+    bool ClickAgain;
+    std::vector<int> Windows;
+  };
+  for (const Case& c : {Case{0, false, {1, 6, 7}}, Case{20, false, {1, 6, 7}},
+                        Case{0, true, {1, 7}}, Case{20, true, {1, 7}}}) {
+    SCOPED_TRACE(testing::Message() << c.Held << (c.ClickAgain ? " and again" : ""));
+    DesktopHost host;
+    InstallCard(VideoCard());
+    auto click = [&host, &c](PointXY p) {
+      host.MoveMouse(p.X, p.Y);
+      host.Press(kLeftButton);
+      host.Idle(c.Held);
+      host.Release(kLeftButton);
+    };
+    click(Item(1, 18));  // the camera's window
+    click(Item(1, 19));  // brings window 1 up
+    click(Item(1, 19));  // the light's window
+    click(Item(6, 60));  // the camera window's close button
+    if (c.ClickAgain) click(Item(6, 60));
+    host.MoveMouse(600, 470);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(host.Screen, Drawn(c.Windows));
+  }
+}
+
+// The render button of window 1 under the glass window: the first click brings window 1 up,
+// the second renders.
+TEST_F(ProgramTest, TheRenderButtonOfALowerWindowDoesNotRender) {
+  for (int clicks : {1, 2}) {
+    SCOPED_TRACE(clicks);
+    std::filesystem::remove_all("PICT");
+    RenderingHost host;
+    InstallCard(VideoCard());
+    host.During = [] { PushKey(' '); };
+    const PointXY glass = Item(1, 12), render = Item(1, 16);
+    host.MoveMouse(glass.X, glass.Y);
+    host.Press(kLeftButton);
+    host.Release(kLeftButton);
+    for (int i = 0; i < clicks; ++i) {
+      host.MoveMouse(render.X, render.Y);
+      host.Press(kLeftButton);
+      host.Release(kLeftButton);
+      host.MoveMouse(600, 470);
+    }
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(host.Renderings, clicks - 1);
+  }
+}
+
+// The machine of a run whose last step is a click shorter than one poll: the button goes down
+// and up between two polls of the mouse.
+class QuickClickHost : public DesktopHost {
+public:
+  void Pump(bool idle) override {
+    if (!Clicked && ScriptDone()) {
+      MouseButton(kLeftButton, true);
+      MouseButton(kLeftButton, false);
+      Clicked = true;
+    }
+    DesktopHost::Pump(idle);
+  }
+
+private:
+  bool Clicked = false;
+};
+
+TEST_F(ProgramTest, AClickShorterThanAPollOnTheTopWindowIssuesItsCommand) {
+  QuickClickHost host;
+  const PointXY glass = Item(1, 12);
+  host.MoveMouse(glass.X, glass.Y);
+  host.Idle(4);  // the button is lit up
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(host.Screen, Drawn({1, 2}));
+}
+
+// The same click on the close button of the camera's window under the light's: the camera's
+// window comes up and stays open, as '/' shows at the end.
+TEST_F(ProgramTest, AClickShorterThanAPollOnALowerWindowOnlyBringsItUp) {
+  QuickClickHost host;
+  for (int command : {18, 19, 19}) {  // the first 19 brings window 1 up
+    const PointXY p = Item(1, command);
+    host.MoveMouse(p.X, p.Y);
+    host.Press(kLeftButton);
+    host.Release(kLeftButton);
+  }
+  const PointXY close = Item(6, 60);
+  host.MoveMouse(close.X, close.Y);
+  host.Idle(4);
+  host.AtEnd = [] {
+    PushKey('/');
+    PushKey(27);
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "N = 6, X = 216, Y = 384\n");
+}
+
 struct ExitPath {
   const char* Name;
   std::function<void(HeadlessHost&)> Script;

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include "app/counter.h"
 #include "fixture.h"
 #include "objects/circle.h"
+#include "output/wholefile.h"
 #include "platform/keyboard.h"
 #include "support/fatal.h"
 #include "trace/scene.h"
@@ -146,13 +149,19 @@ TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
   EXPECT_EQ(Card().Mode, 0x12) << "back in the desktop's mode";
 }
 
-// Takes the picture folder away while the first row is being rendered.
-class FolderRemover : public HeadlessHost {
+// Takes the picture folder away, or renames it, while the first row is being rendered.
+class FolderMover : public HeadlessHost {
 public:
+  explicit FolderMover(bool rename) : Rename(rename) {}
   void Pump(bool idle) override {
-    std::filesystem::remove_all("PICT");
+    std::error_code ec;  // once: the folder is gone afterwards
+    if (Rename)
+      std::filesystem::rename("PICT", "OLD", ec);
+    else
+      std::filesystem::remove_all("PICT", ec);
     HeadlessHost::Pump(idle);
   }
+  bool Rename;
 };
 
 // The smallest rectangle around the pixels of a picture that are not black, from its
@@ -180,6 +189,7 @@ Extent LitExtent(const std::vector<uint8_t>& tga, int width, int height) {
 TEST_F(RenderTest, ScaleGivesTheSameViewAtThatResolution) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
+  A.Threads = 1;  // the samples of one row at a time fit the machine's memory
   RenderDisc(A);
   const std::vector<uint8_t> once = Bytes("PICT/pict0000.tga");
   ASSERT_EQ(once.size(), 18u + once[0] + 200 * 480 * 3);
@@ -202,6 +212,7 @@ TEST_F(RenderTest, ScaledRenderingLeavesTheScenesCamera) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   A.Scale = 3;
+  A.Threads = 1;
   Circle disc(Point(0, 75, 0), Vector(0, 0, 1), 30);
   Scene S;
   S << A.UserCamera(150, 150) << &A.L << &disc;
@@ -210,16 +221,71 @@ TEST_F(RenderTest, ScaledRenderingLeavesTheScenesCamera) {
   EXPECT_TRUE(S.Cam.I == before.I && S.Cam.J == before.J);
 }
 
-TEST_F(RenderTest, FolderRemovedDuringTheRenderingIsError18) {
+TEST_F(RenderTest, FolderRemovedOrRenamedDuringTheRenderingIsError18) {
+  for (bool rename : {false, true}) {
+    std::filesystem::remove_all("OLD");
+    Application A{WithoutDesktop()};
+    A.VESAMode = 0x112;
+    EXPECT_FATAL(
+        {
+          FolderMover mover(rename);
+          RenderDisc(A);
+        },
+        18, "Не могу создать файл 'PICT/pict0000.tga'");
+    EXPECT_FALSE(std::filesystem::exists(CounterFile));
+    if (rename) {
+      EXPECT_TRUE(std::filesystem::is_empty("OLD")) << "no file went to the renamed folder";
+    }
+  }
+}
+
+// The desktop takes its number at each rendering: pictures made meanwhile by another
+// program in the folder stay.
+TEST_F(RenderTest, NumberIsTakenAtEachRendering) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  EXPECT_FATAL(
-      {
-        FolderRemover remover;
-        RenderDisc(A);
-      },
-      18, "Не могу создать файл 'PICT/pict0000.tga'");
-  EXPECT_FALSE(std::filesystem::exists(CounterFile));
+  ASSERT_EQ(A.PictN, 0);
+  std::filesystem::create_directory("PICT");
+  WriteBytes("PICT/pict0000.tga", {'o', 't', 'h', 'e', 'r'});
+  WriteBytes(CounterFile, {1, 0});
+  RenderDisc(A);
+  EXPECT_EQ(Bytes("PICT/pict0000.tga"), (std::vector<uint8_t>{'o', 't', 'h', 'e', 'r'}));
+  EXPECT_EQ(Bytes("PICT/pict0001.tga").size(), 18u + 4 + 200 * 480 * 3);
+  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{2, 0}));
+  EXPECT_EQ(A.PictN, 2);
+}
+
+// A temporary file that no living writer holds is a leftover of a killed run; the next
+// rendering removes it. One that is held stays.
+TEST_F(RenderTest, LeftoversOfKilledRunsAreRemoved) {
+  std::filesystem::create_directory("PICT");
+  const std::string left = std::string("PICT/") + TemporaryPrefix + "left";
+  const std::string held = std::string("PICT/") + TemporaryPrefix + "held";
+  WriteBytes(left, {1, 2, 3});
+  WriteBytes(held, {1, 2, 3});
+  const int fd = open(held.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  RenderDisc(A);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  close(fd);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator("PICT")) files += e.path() != held;
+  EXPECT_EQ(files, 3) << "the picture, its report and the counter";
+}
+
+// A PNG copy that fails is error 18 with the PNG's name, before any file is in place.
+TEST_F(RenderTest, FailedPngCopyChangesNothing) {
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  A.PngCopy = [](FILE*, FILE* png) {
+    fputs("half", png);
+    return false;
+  };
+  EXPECT_FATAL(RenderDisc(A), 18, "Не могу создать файл 'PICT/pict0000.png'");
+  EXPECT_TRUE(std::filesystem::is_empty("PICT"));
 }
 
 struct Unwritable {

@@ -86,6 +86,26 @@ TEST(RenderOptions, WrongOptionsAndValues) {
   }
 }
 
+TEST(RenderOptions, OutputIsATargaOrPngFileName) {
+  for (const char* name : {"a.tga", "out/b.PNG", "/tmp/c.Tga"}) {
+    for (const char* option : {"-o", "--output"}) {
+      RenderOptions o;
+      std::string why;
+      EXPECT_TRUE(Parse({option, name}, o, why)) << why;
+      EXPECT_EQ(o.Output, name);
+    }
+  }
+  for (const char* name : {"a.bmp", "a", "", "dir.tga/a", "a.tga.dat"}) {
+    RenderOptions o;
+    std::string why;
+    EXPECT_FALSE(Parse({"-o", name}, o, why)) << name;
+    EXPECT_NE(why.find(name), std::string::npos) << why;
+  }
+  RenderOptions o;
+  std::string why;
+  EXPECT_FALSE(Parse({"-o"}, o, why));
+}
+
 class ApplyOptions : public AppTest {};
 
 TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {

@@ -199,4 +199,19 @@ TEST_F(EditTest, InputLineForgetsADeletedEditLine) {
   EXPECT_EQ(InputLine, nullptr);
 }
 
+// A text set from outside is shown from its start, and the line last edited keeps being the
+// one InputLine reads.
+TEST_F(EditTest, ASetTextIsShownFromItsStartAndStaysTheInputLine) {
+  TEdit edit("0123456789ABCDEF");
+  Keys("\r");
+  Click(edit, 0);
+  edit.Beg = 5;
+  edit.SetText("1.7");
+  EXPECT_EQ(edit.Beg, 0);
+  EXPECT_STREQ(InputLine, "1.7");
+  EXPECT_EQ(InputLine, edit.Text);
+  edit.Draw(Field, 1);
+  EXPECT_TRUE(Ink(Left, Left + 7)) << "the first character at the left margin";
+}
+
 }  // namespace

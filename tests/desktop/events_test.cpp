@@ -189,6 +189,8 @@ TEST_F(EventsTest, ALeftClickOnALowerWindowBringsItUpWithoutACommand) {
   EXPECT_EQ(e.What, evLeftDown);
   EXPECT_EQ(Pixel(321, 200), 0) << "window 1 drawn over window 2";
   EXPECT_EQ(Pixel(400, 200), 7) << "window 2 is still there";
+  for (int held = 0; held < 3; ++held)
+    EXPECT_EQ(Pass(evLeftDown, One).What, evLeftDown) << "the button held on window 1";
   EXPECT_EQ(Pass(evLeftUp, One).What, evLeftUp) << "the release ends the click unanswered";
   Pass(evLeftDown, One);
   EXPECT_EQ(Pass(evLeftUp, One).Info.C, 11) << "the next click is the item's";

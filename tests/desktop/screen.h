@@ -12,7 +12,6 @@
 class Screen : public testing::Test {
 protected:
   void SetUp() override {
-    InstallCard(VideoCard());
     int driver = VGA, mode = VGAHI;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);

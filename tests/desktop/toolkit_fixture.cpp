@@ -5,14 +5,12 @@
 
 #include "desktop/allimages.h"
 #include "platform/graphics.h"
-#include "platform/videocard.h"
 
 ToolkitTest::ToolkitTest() : Before(std::filesystem::current_path()) {
   std::string dir = (std::filesystem::temp_directory_path() / "bokal-tk-XXXXXX").string();
   if (!mkdtemp(dir.data())) std::abort();
   Folder = dir;
   std::filesystem::current_path(Folder);
-  InstallCard(VideoCard());
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
 }

@@ -6,9 +6,11 @@
 #include "desktop/allimages.h"
 #include "fatal_hook.h"
 #include "platform/graphics.h"
+#include "platform/machine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder();
+  static Machine pc;  // the emulated PC of the whole run
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   return 0;

@@ -10,6 +10,7 @@
 #include "desktop/windows.h"
 #include "fatal_hook.h"
 #include "platform/graphics.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder();
   WriteFile("A.IMG", SmallPicture, sizeof SmallPicture);
   WriteFile("B.IMG", ShortPicture, sizeof ShortPicture);
+  static Machine pc;  // the emulated PC of the whole run
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/targa.h"
+#include "platform/machine.h"
 #include "support/fatal.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(TargaTest, ComponentsAreTruncatedNotRounded) {
 TEST(TargaDeath, FileThatCannotBeCreatedIsError18) {
   EXPECT_FATAL(
       {
+        Machine pc;
         Targa T("/nonexistent-folder/pict0000.tga", 200, 480, "ZUV");
       },
       18, "Не могу создать файл '/nonexistent-folder/pict0000.tga'");

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "output/vesa.h"
-#include "platform/videocard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class VesaSetMode : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(VesaSetMode, RecordsThePixelLayoutAndSwitches) {
   const ModeCase& m = GetParam();
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.fVESA, 1);
   ASSERT_EQ(V.IsMode(m.Mode), 1);
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, VesaSetMode,
                          });
 
 TEST(Vesa, Mode111PacksIntoTwoBytes) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x111), 0);
   const int x = 300, y = 100, Addr = 1280 * y + 2 * x;
@@ -63,7 +63,7 @@ TEST(Vesa, Mode111PacksIntoTwoBytes) {
 }
 
 TEST(Vesa, Mode110LeavesTheTopBitClear) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x110), 0);
   V.PutPixel(0, 0, Color(1, 1, 1));
@@ -72,7 +72,7 @@ TEST(Vesa, Mode110LeavesTheTopBitClear) {
 }
 
 TEST(Vesa, Mode112PixelAcrossTwoBanks) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x112), 0);
   V.PutPixel(85, 34, Color(0.2, 0.6, 1));  // starts at 1920 * 34 + 3 * 85 = 65535
@@ -84,21 +84,21 @@ TEST(Vesa, Mode112PixelAcrossTwoBanks) {
 }
 
 TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetMode(0x112), 0);
-  const std::vector<uint8_t> before(Card().Memory.begin(), Card().Memory.end());
   // Left of and above the screen, right of its last column, below its last row.
   const std::pair<int, int> off[] = {{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}};
   for (const auto& [x, y] : off)
     V.PutPixel(x, y, Color(1, 1, 1));
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), Card().Memory.begin()));
+  auto& memory = Card().Memory;
+  EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
   V.PutPixel(639, 479, Color(1, 1, 1));
   EXPECT_EQ(Card().Memory[1920 * 479 + 3 * 639], 255) << "the last pixel is on the screen";
 }
 
 TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {
-  InstallCard(VideoCard());
+  Machine pc;
   VESA V;
   ASSERT_EQ(V.SetBank(2), 0);
   EXPECT_EQ(Card().Bank, 2);
@@ -111,7 +111,7 @@ TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {
 }
 
 TEST(Vesa, FirstSetBankAlwaysReachesTheBios) {
-  InstallCard(VideoCard());
+  Machine pc;
   Card().Bank = 7;
   VESA V;
   EXPECT_EQ(V.SetBank(0), 0);
@@ -137,7 +137,7 @@ TEST(Vesa, IsModeFollowsTheCardsList) {
   for (const Case& c : cases) {
     VideoCard caps = CardWith(c.Modes);
     caps.ModeListInBlock = c.InBlock;
-    InstallCard(caps);
+    Machine pc(caps);
     VESA V;
     EXPECT_EQ(V.IsMode(c.Mode), c.Expected) << std::hex << c.Mode << " in block " << c.InBlock;
   }
@@ -146,7 +146,7 @@ TEST(Vesa, IsModeFollowsTheCardsList) {
 TEST(Vesa, WithoutVbeNothingReachesTheCard) {
   VideoCard caps;
   caps.HasVbe = false;
-  InstallCard(caps);
+  Machine pc(caps);
   VESA V;
   EXPECT_EQ(V.Is(), 0);
   EXPECT_EQ(V.fVESA, 0);
@@ -161,7 +161,7 @@ TEST(Vesa, GetInfoReportsVersionAndMemory) {
   VideoCard caps;
   caps.VbeVersion = 0x0110;
   caps.MemoryBlocks = 15;
-  InstallCard(caps);
+  Machine pc(caps);
   VESA V;
   EXPECT_EQ(V.fVESA, 1);
   VESAInfo VI;
@@ -171,7 +171,7 @@ TEST(Vesa, GetInfoReportsVersionAndMemory) {
 }
 
 TEST(Vesa, ModeTheBiosCannotDescribeKeepsTheLayout) {
-  InstallCard(CardWith({0x111}));
+  Machine pc(CardWith({0x111}));
   VESA V;
   ASSERT_EQ(V.SetMode(0x111), 0);
   EXPECT_EQ(V.SetMode(0x112), 1);
@@ -180,7 +180,7 @@ TEST(Vesa, ModeTheBiosCannotDescribeKeepsTheLayout) {
 }
 
 TEST(Vesa, StandardModes) {
-  InstallCard(VideoCard());
+  Machine pc;
   SetMode(0x12);
   EXPECT_EQ(Card().Mode, 0x12);
   SetTextMode();

@@ -151,18 +151,19 @@ TEST(ErrorDeathTest, WaitsForAKeyWhenOneCanCome) {
 // A host whose key wait itself fails fatally, as an allocation might while memory is out.
 class FailingHost : public Host {
 public:
+  using Host::Host;
   void Pump(bool) override { error(4, nullptr); }
   bool HasWindow() const override { return true; }
   bool KeyCanCome() const override { return true; }
   const char* ScreenError() const override { return nullptr; }
+  bool HasSpeaker() const override { return false; }
 };
 
 TEST(ErrorDeathTest, ErrorDuringTheKeyWaitEndsAtOnce) {
   EXPECT_EXIT(
       {
         Prepare();
-        static FailingHost failing;
-        InstallHost(&failing);
+        static FailingHost failing(CurrentMachine());
         error(3, "wins.dat");
       },
       testing::ExitedWithCode(4),
@@ -185,6 +186,29 @@ TEST(CheckDeathTest, DamagedBlockIsError1WithTheLabel) {
       testing::ExitedWithCode(1),
       testing::Eq(Expected({"Ошибка #1 !", "", "Scene::~Scene: Обнаружены ошибочные блоки памяти", "",
                             Stopped})));
+}
+
+// Checks held back find the damage at the end, under the first label held.
+TEST(CheckDeathTest, HeldChecksFindTheDamageOnceAtTheEnd) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
+  EXPECT_EXIT(
+      {
+        Prepare();
+        {
+          HeldChecks once;
+          char* volatile block = new char[8];
+          volatile int past = 8;
+          block[past] = 0;
+          _Check("TWindow::AddItem");
+          _Check("WItem::~WItem");
+          std::fputs("held\n", stdout);
+        }
+        std::fputs("not reached\n", stdout);
+      },
+      testing::ExitedWithCode(1),
+      testing::Eq("held\n" + Expected({"Ошибка #1 !", "",
+                                        "TWindow::AddItem: Обнаружены ошибочные блоки памяти", "",
+                                        Stopped})));
 }
 
 TEST(CheckDeathTest, CorrectHeapReturnsQuietly) {
@@ -214,13 +238,14 @@ TEST(MemoryDeathTest, FailedAllocationUnderTheLimitIsError4) {
 // A window that never delivers a key by itself; its close button is the break key.
 class QuietWindow : public Host {
 public:
-  explicit QuietWindow(bool closed) : Closed(closed) {}
+  QuietWindow(Machine& pc, bool closed) : Host(pc), Closed(closed) {}
   void Pump(bool) override {
     if (Closed && ++Pumps == 3) BreakKey();
   }
   bool HasWindow() const override { return true; }
   bool KeyCanCome() const override { return true; }
   const char* ScreenError() const override { return nullptr; }
+  bool HasSpeaker() const override { return false; }
 
 private:
   bool Closed;
@@ -232,8 +257,7 @@ TEST(ErrorDeathTest, ClosingTheWindowEndsWithTheErrorsStatus) {
       {
         Prepare();
         ctrlbrk([] { return 0; });  // the program's own hook, which the error screen replaces
-        static QuietWindow window(true);
-        InstallHost(&window);
+        static QuietWindow window(CurrentMachine(), true);
         error(3, "wins.dat");
       },
       testing::ExitedWithCode(3),
@@ -258,8 +282,7 @@ TEST(ErrorDeathTest, KeyFromTheTerminalEndsTheWaitInAWindow) {
         tcsetattr(slave, TCSANOW, &raw);
         dup2(slave, STDIN_FILENO);
         if (write(master, "x", 1) != 1) std::_Exit(102);
-        static QuietWindow window(false);
-        InstallHost(&window);
+        static QuietWindow window(CurrentMachine(), false);
         error(5, nullptr);
       },
       testing::ExitedWithCode(5), testing::Eq(Expected({"Ошибка #5 !", "", "Стек пуст", "", Stopped})));

@@ -13,7 +13,6 @@ namespace {
 class Graphics : public testing::Test {
 protected:
   void SetUp() override {
-    InstallCard(VideoCard());
     int driver = VGA, mode = VGAHI;
     ASSERT_GE(registerbgidriver(&EGAVGA_driver), 0);
     initgraph(&driver, &mode, "");
@@ -189,7 +188,6 @@ protected:
 };
 
 TEST_P(TextJustify, PlacesTheTextCell) {
-  InstallCard(VideoCard());
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");
   settextjustify(GetParam().H, GetParam().V);

@@ -1,15 +1,22 @@
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "platform/videocard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -275,14 +282,11 @@ TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
   const int before = LiveBlocks();
   VideoCard big;
   big.MemoryBlocks = 128;
-  InstallCard(big);
+  Machine pc(big);
   for (int i = 0; i < 2000; ++i) PushKey(uint8_t('a' + i % 26));
   for (int i = 0; i < 200; ++i) MouseButton(kLeftButton, i % 2 == 0);
   EXPECT_EQ(LiveBlocks(), before);
   EXPECT_EQ(Card().Memory.size(), size_t(128) * 65536);
-  while (KeysWaiting() > 0) getch();
-  ResetMouse(true);
-  InstallCard(VideoCard());
 }
 
 // A library may allocate on a thread of its own: with two threads allocating, freeing and
@@ -305,6 +309,428 @@ TEST_F(Heap, TwoThreadsShareTheHeap) {
   EXPECT_FALSE(corrupt);
   EXPECT_NE(heapcheck(), HEAP_CORRUPT);
   EXPECT_EQ(LiveBlocks(), before);
+}
+
+// The blocks a desktop holds while it renders: windows, texts, pictures of various sizes.
+class DesktopBlocks {
+public:
+  DesktopBlocks() {
+    const std::size_t sizes[] = {24, 40, 100, 256, 300, 5000, 65535};
+    for (int i = 0; i < 117; ++i) {
+      Sizes.push_back(sizes[i % 7]);
+      Blocks.push_back(Keep(new char[Sizes.back()]));
+    }
+  }
+  ~DesktopBlocks() {
+    for (char* b : Blocks) delete[] b;
+  }
+  DesktopBlocks(const DesktopBlocks&) = delete;
+  DesktopBlocks& operator=(const DesktopBlocks&) = delete;
+  std::vector<char*> Blocks;
+  std::vector<std::size_t> Sizes;
+};
+
+// Where a block's guards lie, as offsets from its data: both ends of each guard.
+std::vector<std::ptrdiff_t> GuardBytes(std::size_t size) {
+  const auto n = static_cast<std::ptrdiff_t>(size);
+  return {-16, -9, -8, -1, n, n + 7, n + 8, n + 15};
+}
+
+// The desktop's blocks were made before the freeze and lie on read-only pages: damage to any
+// guard byte of a small, a middle and a large one, and of the first and the last, is found at
+// the very next check, also when the page has been written before.
+TEST_F(Heap, DamageToAFrozenBlockIsFoundAtTheNextCheck) {
+  DesktopBlocks desktop;
+  FrozenHeap frozen;
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  for (std::size_t b : {std::size_t(0), std::size_t(3), std::size_t(5), std::size_t(6),
+                        std::size_t(60), std::size_t(116)}) {
+    char* block = desktop.Blocks[b];
+    for (std::ptrdiff_t at : GuardBytes(desktop.Sizes[b])) {
+      const unsigned char kept = Peek(block, at);
+      Poke(block, at, kept ^ 0x21);
+      EXPECT_EQ(heapcheck(), HEAP_CORRUPT) << "block " << b << ", byte " << at;
+      Poke(block, at, kept);
+      EXPECT_EQ(heapcheck(), HEAP_OK) << "block " << b << ", byte " << at;
+    }
+  }
+}
+
+// The program goes on writing its own data in frozen blocks; what it writes stays there.
+TEST_F(Heap, DataOfFrozenBlocksStaysWritable) {
+  DesktopBlocks desktop;
+  {
+    FrozenHeap frozen;
+    for (std::size_t b = 0; b < desktop.Blocks.size(); ++b)
+      std::memset(desktop.Blocks[b], int(b), desktop.Sizes[b]);
+    EXPECT_EQ(heapcheck(), HEAP_OK);
+  }
+  for (std::size_t b = 0; b < desktop.Blocks.size(); ++b) {
+    EXPECT_EQ(static_cast<unsigned char>(desktop.Blocks[b][0]), b);
+    EXPECT_EQ(static_cast<unsigned char>(desktop.Blocks[b][desktop.Sizes[b] - 1]), b);
+  }
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+}
+
+// Blocks made during the freeze are checked as before, and a frozen block may be freed then:
+// the walk, the bytes in use and the checks follow, and the thaw leaves every block guarded.
+TEST_F(Heap, BlocksComeAndGoDuringTheFreeze) {
+  DesktopBlocks desktop;
+  const std::size_t before = HeapInUse();
+  const int blocksBefore = LiveBlocks();
+  char* early = Keep(new char[77]);
+  HeapFreeze();
+  char* late = Keep(new char[33]);
+  const unsigned char kept = Peek(late, 33);
+  Poke(late, 33, kept ^ 1);
+  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+  Poke(late, 33, kept);
+  delete[] early;
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  EXPECT_EQ(HeapInUse(), before + 33);
+  EXPECT_EQ(LiveBlocks(), blocksBefore + 1);
+  HeapThaw();
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  EXPECT_EQ(LiveBlocks(), blocksBefore + 1);
+  for (char* block : {late, desktop.Blocks[10]}) {
+    Poke(block, -1, Peek(block, -1) ^ 4);
+    EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+    Poke(block, -1, Peek(block, -1) ^ 4);
+    EXPECT_EQ(heapcheck(), HEAP_OK);
+  }
+  delete[] late;
+  EXPECT_EQ(HeapInUse(), before);
+}
+
+TEST_F(Heap, FreezesNestAndOnlyTheOutermostThaws) {
+  DesktopBlocks desktop;
+  char* block = desktop.Blocks[7];
+  const auto end = static_cast<std::ptrdiff_t>(desktop.Sizes[7]);
+  HeapFreeze();
+  HeapFreeze();
+  HeapThaw();
+  Poke(block, end, Peek(block, end) ^ 8);
+  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+  Poke(block, end, Peek(block, end) ^ 8);
+  HeapThaw();
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+}
+
+TEST_F(Heap, FreeingAFrozenBlockTwiceIsFound) {
+  EXPECT_EXIT(
+      {
+        char* block = Keep(new char[8]);
+        char* volatile again = block;
+        HeapFreeze();
+        delete[] block;
+        delete[] again;
+        std::exit(heapcheck() == HEAP_CORRUPT ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// The freeze takes only the faults on its own pages: another fault goes to the handler that
+// was there before.
+TEST_F(Heap, OtherFaultsReachTheEarlierHandler) {
+  EXPECT_EXIT(
+      {
+        struct sigaction own = {};
+        own.sa_handler = [](int) { _exit(7); };
+        sigaction(SIGSEGV, &own, nullptr);
+        char* block = Keep(new char[8]);
+        FrozenHeap frozen;
+        block[0] = 1;
+        void* closed = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *Near(closed, 0) = 1;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(7), "");
+}
+
+// How long a threaded test may take at most before it gives up.
+constexpr auto Patience = std::chrono::seconds(20);
+
+// Threads that make and free blocks the way the ray stack does, each check labelled by where
+// it runs. Once `damaged` is set, each thread notes the label and the result of its first
+// check that begins after it.
+class Workers {
+public:
+  static constexpr int Count = 8;
+
+  explicit Workers() {
+    for (int t = 0; t < Count; ++t)
+      threads.emplace_back([this, t] { Run(t); });
+  }
+  ~Workers() { Stop(); }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  void Stop() {
+    stop = true;
+    for (std::thread& t : threads)
+      if (t.joinable()) t.join();
+  }
+  // Waits until every thread has checked after `damaged` was set.
+  bool AllChecked() {
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (std::chrono::steady_clock::now() < end) {
+      if (seen.load() == Count) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+
+  std::atomic<bool> damaged{false};
+  std::string label[Count];
+  int result[Count] = {};
+
+private:
+  void Check(int t, const char* where, bool& noted) {
+    const bool after = damaged.load();
+    const int r = heapcheck();
+    if (after && !noted) {
+      label[t] = where;
+      result[t] = r;
+      noted = true;
+      ++seen;
+    }
+  }
+  void Run(int t) {
+    bool noted = false;
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (!stop && std::chrono::steady_clock::now() < end) {
+      char* record = Keep(new char[120]);
+      Check(t, "Put", noted);
+      delete[] record;
+      Check(t, "Get", noted);
+    }
+  }
+
+  std::vector<std::thread> threads;
+  std::atomic<bool> stop{false};
+  std::atomic<int> seen{0};
+};
+
+// A shared block (made by the first thread, frozen or not) damaged while eight threads work:
+// the first check of every thread after the damage finds it.
+TEST_F(Heap, DamageToASharedBlockIsFoundByEveryThreadsNextCheck) {
+  for (bool freeze : {false, true}) {
+    DesktopBlocks desktop;
+    if (freeze) HeapFreeze();
+    char* block = desktop.Blocks[40];
+    const unsigned char kept = Peek(block, -3);
+    {
+      Workers workers;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Poke(block, -3, kept ^ 0x10);
+      workers.damaged = true;
+      ASSERT_TRUE(workers.AllChecked()) << "freeze " << freeze;
+      workers.Stop();
+      for (int t = 0; t < Workers::Count; ++t) {
+        EXPECT_EQ(workers.result[t], HEAP_CORRUPT) << "freeze " << freeze << ", thread " << t;
+        EXPECT_TRUE(workers.label[t] == "Put" || workers.label[t] == "Get");
+      }
+    }
+    Poke(block, -3, kept);
+    if (freeze) HeapThaw();
+    EXPECT_EQ(heapcheck(), HEAP_OK);
+  }
+}
+
+// A write that another thread makes to a frozen page is trapped on that thread, and the first
+// thread's next check sees the damage.
+TEST_F(Heap, DamageByAnotherThreadToAFrozenBlockIsFound) {
+  DesktopBlocks desktop;
+  FrozenHeap frozen;
+  char* block = desktop.Blocks[4];
+  const auto end = static_cast<std::ptrdiff_t>(desktop.Sizes[4]);
+  const unsigned char kept = Peek(block, end);
+  std::thread([block, end, kept] { Poke(block, end, kept ^ 0x80); }).join();
+  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+  Poke(block, end, kept);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+}
+
+// A thread's own record damaged by another thread while seven more work: the owner's next
+// check finds it, labelled by where it runs.
+TEST_F(Heap, DamageToAThreadsRecordIsFoundAtItsNextCheck) {
+  Workers others;
+  std::atomic<char*> record{nullptr};
+  std::atomic<bool> poked{false};
+  int resultBefore = 0, resultAfter = 0, resultRestored = 0;
+  std::atomic<bool> restored{false};
+  std::thread owner([&] {
+    char* r = Keep(new char[120]);
+    resultBefore = heapcheck();
+    record = r;
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (!poked && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    resultAfter = heapcheck();
+    record = nullptr;
+    while (!restored && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    resultRestored = heapcheck();
+    delete[] r;
+  });
+  const auto end = std::chrono::steady_clock::now() + Patience;
+  while (record == nullptr && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  char* r = record;
+  ASSERT_NE(r, nullptr);
+  const unsigned char kept = Peek(r, 125);
+  Poke(r, 125, kept ^ 2);
+  poked = true;
+  while (record != nullptr && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  Poke(r, 125, kept);
+  restored = true;
+  owner.join();
+  others.Stop();
+  EXPECT_EQ(resultBefore, HEAP_OK);
+  EXPECT_EQ(resultAfter, HEAP_CORRUPT);
+  EXPECT_EQ(resultRestored, HEAP_OK);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+}
+
+// Sixteen threads allocating, freeing and checking at once, with and without a freeze: the
+// heap stays whole and every block is accounted for.
+TEST_F(Heap, ManyThreadsKeepTheHeapWhole) {
+  for (bool freeze : {false, true}) {
+    DesktopBlocks desktop;
+    std::atomic<int> corrupt{0};
+    std::vector<std::thread> threads;
+    threads.reserve(16);
+    const int before = LiveBlocks();
+    const std::size_t bytes = HeapInUse();
+    if (freeze) HeapFreeze();
+    for (int t = 0; t < 16; ++t)
+      threads.emplace_back([&corrupt, t] {
+        std::vector<char*> kept;
+        for (int i = 0; i < 5000; ++i) {
+          kept.push_back(Keep(new char[1 + (i * 7 + t) % 600]));
+          if (heapcheck() == HEAP_CORRUPT) ++corrupt;
+          if (kept.size() > 20) {
+            delete[] kept[i % 20];
+            kept.erase(kept.begin() + i % 20);
+          }
+        }
+        for (char* b : kept) delete[] b;
+      });
+    for (std::thread& t : threads) t.join();
+    if (freeze) HeapThaw();
+    EXPECT_EQ(corrupt.load(), 0) << "freeze " << freeze;
+    EXPECT_EQ(heapcheck(), HEAP_OK);
+    EXPECT_EQ(LiveBlocks(), before);
+    EXPECT_EQ(HeapInUse(), bytes);
+  }
+}
+
+// Blocks freed by another thread than the one that made them, both ways, while both live and
+// after the maker has ended.
+TEST_F(Heap, BlocksMayBeFreedByAnotherThread) {
+  char* mainMade[50];
+  char* threadMade[50];
+  const int before = LiveBlocks();
+  const std::size_t bytes = HeapInUse();
+  for (char*& b : mainMade) b = Keep(new char[10 + (&b - mainMade) * 20]);
+  std::atomic<bool> handedOver{false}, freed{false};
+  std::thread other([&] {
+    for (char*& b : threadMade) b = Keep(new char[10 + (&b - threadMade) * 20]);
+    handedOver = true;
+    for (char* b : mainMade) delete[] b;
+    const auto end = std::chrono::steady_clock::now() + Patience;
+    while (!freed && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    EXPECT_EQ(heapcheck(), HEAP_OK);
+  });
+  const auto end = std::chrono::steady_clock::now() + Patience;
+  while (!handedOver && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  for (int i = 0; i < 25; ++i) delete[] threadMade[i];
+  freed = true;
+  other.join();
+  for (int i = 25; i < 50; ++i) delete[] threadMade[i];
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  EXPECT_EQ(LiveBlocks(), before);
+  EXPECT_EQ(HeapInUse(), bytes);
+}
+
+// What an ended thread leaves is shared: the checks of the first thread and of a new thread
+// find damage to it.
+TEST_F(Heap, BlocksOfAnEndedThreadAreChecked) {
+  char* left = nullptr;
+  std::thread([&left] { left = Keep(new char[50]); }).join();
+  Poke(left, 52, Peek(left, 52) ^ 1);
+  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+  int seen = 0;
+  std::thread([&seen] { seen = heapcheck(); }).join();
+  EXPECT_EQ(seen, HEAP_CORRUPT);
+  Poke(left, 52, Peek(left, 52) ^ 1);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  delete[] left;
+}
+
+// What the first thread makes during a freeze may be freed by another thread then, and what
+// is left of it is shared after the thaw.
+TEST_F(Heap, BlocksMadeDuringAFreezeAreSharedAfterIt) {
+  const std::size_t bytes = HeapInUse();
+  HeapFreeze();
+  char* freedElsewhere = Keep(new char[70]);
+  char* kept = Keep(new char[300]);
+  std::thread([freedElsewhere] { delete[] freedElsewhere; }).join();
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  EXPECT_EQ(HeapInUse(), bytes + 300);
+  HeapThaw();
+  Poke(kept, 300, Peek(kept, 300) ^ 1);
+  int seen = 0;
+  std::thread([&seen] { seen = heapcheck(); }).join();
+  EXPECT_EQ(seen, HEAP_CORRUPT);
+  Poke(kept, 300, Peek(kept, 300) ^ 1);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
+  delete[] kept;
+  EXPECT_EQ(HeapInUse(), bytes);
+}
+
+TEST_F(Heap, FreeingTwiceFromAnotherThreadIsFound) {
+  EXPECT_EXIT(
+      {
+        char* block = nullptr;
+        std::atomic<bool> done{false};
+        std::thread maker([&] {
+          block = Keep(new char[8]);
+          while (!done) std::this_thread::yield();
+          std::exit(heapcheck() == HEAP_CORRUPT ? 0 : 1);
+        });
+        while (block == nullptr) std::this_thread::yield();
+        char* volatile again = block;
+        delete[] block;
+        delete[] again;
+        done = true;
+        maker.join();
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Threads that allocate until they are refused never take more than the limit together, and
+// leave little of it unused.
+TEST_F(Heap, TheLimitHoldsForAllThreads) {
+  constexpr std::size_t Room = 1 << 20;
+  // Everything but the threads' blocks is made before the limit: the threads, and room to note
+  // every block they can get.
+  std::vector<std::vector<char*>> made(8);
+  for (auto& blocks : made) blocks.reserve(Room / 100);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&made, &go, t] {
+      const auto end = std::chrono::steady_clock::now() + Patience;
+      while (!go && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+      while (char* b = new (std::nothrow) char[100 + 50 * t]) made[t].push_back(Keep(b));
+    });
+  SetHeapLimit(HeapInUse() + Room);
+  go = true;
+  for (std::thread& t : threads) t.join();
+  const unsigned long left = coreleft();
+  SetHeapLimit(HeapUnlimited);
+  EXPECT_LE(left, 8u * 16384);
+  for (auto& blocks : made)
+    for (char* b : blocks) delete[] b;
+  EXPECT_EQ(heapcheck(), HEAP_OK);
 }
 
 }  // namespace

@@ -9,27 +9,86 @@
 
 #include <cstdlib>
 
+#include "platform/graphics.h"
 #include "platform/headless/headless.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 
-TEST(Hosts, TheHeadlessHostStandsInWhileItLives) {
-  Host* before = &CurrentHost();
+// Machines and hosts take charge while they live and give it back in the order they end, so
+// a test or a program can make one inside another's time without saving anything.
+TEST(Machines, NestAndGiveTheChargeBack) {
+  Machine outer;
+  EXPECT_EQ(&CurrentMachine(), &outer);
+  EXPECT_EQ(&CurrentHost(), &outer.Console) << "a machine without a host reads the terminal";
+  PushKey('o');
   {
-    HeadlessHost host;
+    HeadlessHost host(outer);
     EXPECT_EQ(&CurrentHost(), &host);
-    EXPECT_FALSE(CurrentHost().HasWindow());
+    {
+      HeadlessHost inner;  // a machine of its own
+      EXPECT_NE(&CurrentMachine(), &outer);
+      EXPECT_EQ(&CurrentHost(), &inner);
+      EXPECT_EQ(KeysWaiting(), 0) << "the inner machine has a keyboard of its own";
+      PushKey('i');
+      setcolor(9);
+      EXPECT_EQ(Card().Mode, 3);
+    }
+    EXPECT_EQ(&CurrentMachine(), &outer);
+    EXPECT_EQ(&CurrentHost(), &host);
   }
-  EXPECT_EQ(&CurrentHost(), before);
-  EXPECT_EQ(CurrentHost().ScreenError(), nullptr);
+  EXPECT_EQ(&CurrentHost(), &outer.Console);
+  EXPECT_EQ(KeysWaiting(), 1);
+  EXPECT_EQ(getch(), 'o');
+  EXPECT_EQ(getcolor(), 15) << "the inner machine's graphics settings stayed there";
+}
+
+// A machine's memory is the heap's limit while it is in charge.
+TEST(Machines, MemoryIsTheHeapLimitWhileInCharge) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  const std::size_t inUse = HeapInUse();
+  Machine outer(VideoCard(), inUse + (std::size_t(4) << 20));
+  EXPECT_EQ(coreleft(), outer.Memory - HeapInUse());
+  {
+    Machine small(VideoCard(), HeapInUse() + 1000);
+    EXPECT_LE(coreleft(), 1000u);
+    EXPECT_EQ(::operator new(2000, std::nothrow), nullptr) << "beyond the small machine's memory";
+  }
+  EXPECT_EQ(coreleft(), outer.Memory - HeapInUse()) << "the outer machine's memory is back";
+  void* block = ::operator new(2000, std::nothrow);
+  EXPECT_NE(block, nullptr);
+  ::operator delete(block);
+}
+
+// BOKAL_MEMORY gives the programs' machine its memory in megabytes.
+TEST(Machines, MemoryFromTheEnvironment) {
+  unsetenv("BOKAL_MEMORY");
+  EXPECT_EQ(MemoryFromEnvironment(), DefaultMemory);
+  setenv("BOKAL_MEMORY", "16", 1);
+  EXPECT_EQ(MemoryFromEnvironment(), std::size_t(16) << 20);
+  setenv("BOKAL_MEMORY", "1", 1);
+  EXPECT_EQ(MemoryFromEnvironment(), std::size_t(1) << 20);
+  unsetenv("BOKAL_MEMORY");
+}
+
+TEST(MachinesDeathTest, MemoryFromTheEnvironmentThatIsNoSizeEndsWithStatus2) {
+  for (const char* bad : {"", "0", "4096", "12x", "-3", "4M"}) {
+    EXPECT_EXIT(
+        {
+          setenv("BOKAL_MEMORY", bad, 1);
+          MemoryFromEnvironment();
+        },
+        testing::ExitedWithCode(2), "BOKAL_MEMORY must be the memory in megabytes")
+        << "'" << bad << "'";
+  }
 }
 
 // Standard input becomes a terminal whose other side the test types into.
 class Terminal : public testing::Test {
 protected:
   void SetUp() override {
-    ResetKeyboard();
     master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -51,6 +110,7 @@ protected:
   }
   void Type(const char* bytes) { ASSERT_EQ(write(master, bytes, strlen(bytes)), ssize_t(strlen(bytes))); }
   int master = -1, savedStdin = -1;
+  Machine pc;  // without a host: its keys come from the terminal
 };
 
 TEST_F(Terminal, KeysComeFromTheTerminalInCodePage866) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/bios.h"
@@ -25,6 +26,34 @@ TEST(MouseDriver, AbsentDriverLeavesTheVectorEmptyAndAnswersNothing) {
   REGS r = Call(3, 0x1234, 0x5678, 0x9ABC);
   EXPECT_EQ(r.bx, 0x1234);
   EXPECT_EQ(r.cx, 0x5678);
+}
+
+// The driver counts where it put the cursor itself, for a host with a real pointer to follow;
+// the hardware's own moves within the limits are not counted.
+TEST(MouseDriver, CountsThePlacesItPutTheCursorItself) {
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    bool Placed;
+    std::function<void()> Before = [] {};
+  };
+  const Case cases[] = {
+      {"reset", [] { Call(0); }, true},
+      {"function 4", [] { Call(4, 0, 500, 300); }, true},
+      {"a limit that moves the cursor", [] { Call(7, 0, 400, 639); }, true},
+      {"a limit that leaves it", [] { Call(8, 0, 0, 479); }, false},
+      {"a move within the limits", [] { MouseMotion(10, 20); }, false},
+      {"a move a limit stops", [] { MouseMotion(500, 20); }, true, [] { Call(7, 0, 100, 400); }},
+      {"a poll", [] { Call(3); }, false},
+      {"show and hide", [] { Call(1); Call(2); }, false},
+  };
+  for (const Case& c : cases) {
+    HeadlessHost host;
+    c.Before();
+    const uint32_t before = Mouse().Placed;
+    c.Do();
+    EXPECT_EQ(Mouse().Placed != before, c.Placed) << c.What;
+  }
 }
 
 TEST(MouseDriver, ResetAnswersHiddenAndCentred) {
@@ -134,6 +163,26 @@ TEST(MouseDriver, DisplayPage) {
   HeadlessHost host;
   Call(0x1D, 3);
   EXPECT_EQ(Call(0x1E).bx, 3);
+}
+
+// After a time without polls the changes queued meanwhile are dropped; a button still held
+// counts as up, so that its release reports nothing, and the next press is reported.
+TEST(MouseDriver, ForgottenChangesAndAHeldButtonReportNothing) {
+  HeadlessHost host;
+  MouseButton(kLeftButton, true);
+  MouseButton(kLeftButton, false);
+  MouseButton(kRightButton, true);
+  ForgetButtonChanges();
+  std::vector<uint16_t> seen;
+  auto poll = [&seen](int n) {
+    for (int i = 0; i < n; ++i) seen.push_back(Call(3).bx);
+  };
+  poll(2);
+  MouseButton(kRightButton, false);
+  poll(2);
+  MouseButton(kLeftButton, true);
+  poll(1);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{0, 0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -8,14 +8,13 @@
 #include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
-#include "platform/mouse.h"
+#include "platform/machine.h"
 #include "platform/textscreen.h"
 
 namespace {
 
 class Picture : public testing::Test {
 protected:
-  void SetUp() override { InstallCard(VideoCard()); }
   void Graphics() {
     int driver = VGA, mode = VGAHI;
     initgraph(&driver, &mode, "");
@@ -100,17 +99,17 @@ TEST_F(Picture, MouseArrowOnlyOverTheShownDesktop) {
   r.ax = 0;
   int33(r);
   MouseMotion(100, 100);
-  EXPECT_EQ(ShownScreen().At(101, 102), 0u) << "hidden after the reset";
+  EXPECT_EQ(ShownScreen(host.Pc).At(101, 102), 0u) << "hidden after the reset";
   r.ax = 1;
   int33(r);
-  RgbImage shown = ShownScreen();
+  RgbImage shown = ShownScreen(host.Pc);
   EXPECT_EQ(shown.At(101, 102), 0xFFFFFFu);
   EXPECT_EQ(ScreenImage(Card()).At(101, 102), 0u) << "the card's own picture has no arrow";
   EXPECT_EQ(getpixel(101, 102), 0u);
   MouseMotion(639, 479);
-  EXPECT_EQ(ShownScreen().Width, 640) << "an arrow at the corner is cut off";
+  EXPECT_EQ(ShownScreen(host.Pc).Width, 640) << "an arrow at the corner is cut off";
   closegraph();
-  EXPECT_EQ(ShownScreen().At(101, 102), 0u);
+  EXPECT_EQ(ShownScreen(host.Pc).At(101, 102), 0u);
 }
 
 TEST_F(Picture, SavePngWritesAFileOrSaysWhyNot) {

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bios.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/layout.h"
@@ -52,6 +56,23 @@ TEST(SdlKeyMap, KeysBecomeDosCodes) {
       {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, KeyAction::Break, 0},
       {SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_RCTRL, KeyAction::Break, 0},
       {SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, KeyAction::None, 0},
+      // The keypad with NumLock off: the grey keys.
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, 0, KeyAction::Extended, 72},
+      {SDL_SCANCODE_KP_2, SDLK_KP_2, 0, KeyAction::Extended, 80},
+      {SDL_SCANCODE_KP_4, SDLK_KP_4, 0, KeyAction::Extended, 75},
+      {SDL_SCANCODE_KP_6, SDLK_KP_6, KMOD_LSHIFT, KeyAction::Extended, 77},
+      {SDL_SCANCODE_KP_7, SDLK_KP_7, 0, KeyAction::Extended, 71},
+      {SDL_SCANCODE_KP_1, SDLK_KP_1, 0, KeyAction::Extended, 79},
+      {SDL_SCANCODE_KP_9, SDLK_KP_9, 0, KeyAction::Extended, 73},
+      {SDL_SCANCODE_KP_3, SDLK_KP_3, 0, KeyAction::Extended, 81},
+      {SDL_SCANCODE_KP_0, SDLK_KP_0, 0, KeyAction::Extended, 82},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0, KeyAction::Extended, 83},
+      {SDL_SCANCODE_KP_5, SDLK_KP_5, 0, KeyAction::None, 0},
+      // With NumLock on: digits and the point, as text.
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, KeyAction::None, 0},
+      {SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, KeyAction::None, 0},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, KeyAction::None, 0},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, KeyAction::Key, 13},
   };
   for (const KeyCase& c : cases) {
     const KeyAction a = MapKey(c.Scan, c.Sym, c.Mod);
@@ -112,6 +133,21 @@ TEST(SdlLayout, DrawablePixelsToScreenPixelsClamped) {
   EXPECT_EQ(y, 479);
 }
 
+// A screen pixel put back into the drawable lands in the middle of that pixel, at every scale.
+TEST(SdlLayout, ScreenPixelsToDrawablePixelsAndBack) {
+  for (const Layout& l : {Fit(640, 480, 640, 480), Fit(1300, 1000, 640, 480),
+                          Fit(2000, 1500, 640, 400)}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 399}, {321, 123}}) {
+      int px, py, bx, by;
+      l.ToDrawable(x, y, px, py);
+      l.ToScreen(px, py, 640, 480, bx, by);
+      EXPECT_EQ(bx, x) << "scale " << l.Scale;
+      EXPECT_EQ(by, y) << "scale " << l.Scale;
+      EXPECT_EQ(px, l.X + x * l.Scale + l.Scale / 2);
+    }
+  }
+}
+
 TEST(SdlSpeaker, BeepStartsAndEndsWithoutAJump) {
   Speaker s;
   std::vector<float> out(4410);
@@ -152,10 +188,7 @@ void Key(SDL_Scancode scan, SDL_Keycode sym, uint16_t mod) {
 class Window : public testing::Test {
 protected:
   void SetUp() override {
-    InstallCard(VideoCard());
-    ResetKeyboard();
-    ResetMouse(true);
-    host = std::make_unique<SdlHost>(2);
+    host = std::make_unique<SdlHost>(pc, 2);
     ASSERT_TRUE(host->HasWindow()) << host->ScreenError();
     REGS r;
     r.ax = 0;
@@ -188,6 +221,7 @@ protected:
     while (kbhit()) keys.push_back(getch());
     return keys;
   }
+  Machine pc;
   std::unique_ptr<SdlHost> host;
 };
 
@@ -209,6 +243,17 @@ TEST_F(Window, KeysAndTextArriveAsDosCodes) {
   Text("ж");
   Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0);
   EXPECT_EQ(Keys(), (std::vector<int>{27, 0, 72, 'a', 0xA6, 13}));
+}
+
+// With NumLock off a keypad key is a grey key and types nothing; with NumLock on it types.
+TEST_F(Window, KeypadKeysFollowNumLock) {
+  Key(SDL_SCANCODE_KP_4, SDLK_KP_4, 0);
+  Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0);
+  Key(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_NUM);
+  Text("4");
+  Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM);
+  Text(".");
+  EXPECT_EQ(Keys(), (std::vector<int>{0, 75, 0, 83, '4', '.'}));
 }
 
 TEST_F(Window, AltKeysTakeTheirTextAlong) {
@@ -286,6 +331,87 @@ TEST_F(Window, MouseLimitsHold) {
   EXPECT_EQ(r.dx, 50);
 }
 
+// The real pointer goes where the program puts the arrow, so that the next real move goes on
+// from there: a move of 2 pixels after the arrow was put at (500, 300) ends at (502, 302).
+TEST_F(Window, ARealMoveGoesOnFromWhereTheProgramPutThePointer) {
+  struct Case {
+    const char* Name;
+    REGS Call;  // the driver call that puts the arrow at (500, 300)
+  };
+  REGS move, limitX, limitY;
+  move.ax = 4, move.cx = 500, move.dx = 300;
+  limitX.ax = 7, limitX.cx = 500, limitX.dx = 639;
+  limitY.ax = 8, limitY.cx = 300, limitY.dx = 479;
+  for (const Case& c : {Case{"SetMouseCoo", move}, Case{"limits", limitX}}) {
+    SCOPED_TRACE(c.Name);
+    REGS r;
+    r.ax = 0;
+    int33(r);
+    r.ax = 3;
+    int33(r);          // the host follows the reset
+    Motion(201, 101);  // the real pointer at (100, 50), over the window
+    r.ax = 3;
+    int33(r);
+    ASSERT_EQ(r.cx, 100);
+    r = c.Call;
+    int33(r);
+    if (c.Call.ax == 7) {
+      r = limitY;
+      int33(r);
+    }
+    r.ax = 3;
+    int33(r);  // the host follows the placement
+    int wx, wy;
+    SDL_GetMouseState(&wx, &wy);  // where the window system has the real pointer now
+    Motion(wx + 4, wy + 4);       // the user moves it by 2 screen pixels at scale 2
+    r.ax = 3;
+    int33(r);
+    EXPECT_EQ(r.cx, 502);
+    EXPECT_EQ(r.dx, 302);
+  }
+}
+
+// A pointer outside the window stays where it is.
+TEST_F(Window, APointerOutsideTheWindowIsNotMoved) {
+  Motion(201, 101);
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  SDL_PushEvent(&leave);
+  REGS r;
+  r.ax = 3;
+  int33(r);
+  int before[2];
+  SDL_GetMouseState(&before[0], &before[1]);
+  r.ax = 4, r.cx = 500, r.dx = 300;
+  int33(r);
+  r.ax = 3;
+  int33(r);
+  int after[2];
+  SDL_GetMouseState(&after[0], &after[1]);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(r.cx, 500) << "the arrow is where the program put it";
+}
+
+// Without a sound card the sound library's complaints do not reach the user.
+TEST(WindowSound, NoWordWithoutASoundCard) {
+  const std::string before = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);  // the one that complains about a missing card
+  testing::internal::CaptureStderr();
+  {
+    Machine pc;
+    SdlHost host(pc, 1);
+    EXPECT_TRUE(host.HasWindow());
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (before.empty())
+    unsetenv("SDL_AUDIODRIVER");
+  else
+    setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+  EXPECT_EQ(printed, "");
+}
+
 TEST_F(Window, AClickWithinOnePollIsSeenDownAndUp) {
   Button(SDL_BUTTON_LEFT, true, 20, 20);
   Button(SDL_BUTTON_LEFT, false, 20, 20);
@@ -327,7 +453,8 @@ int QuitHook() {
 TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
   EXPECT_EXIT(
       {
-            SdlHost host(1);
+        Machine pc;
+        SdlHost host(pc, 1);
         ctrlbrk(QuitHook);
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -340,7 +467,8 @@ TEST(WindowDeathTest, CloseButtonCallsTheBreakHook) {
 TEST(WindowDeathTest, CtrlCCallsTheBreakHook) {
   EXPECT_EXIT(
       {
-            SdlHost host(1);
+        Machine pc;
+        SdlHost host(pc, 1);
         ctrlbrk(QuitHook);
         Key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
         kbhit();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/textscreen.h"
-#include "platform/videocard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::string Row(int r) {
 }
 
 TEST(TextScreen, WritesCharactersAndEndsLines) {
-  InstallCard(VideoCard());
+  Machine pc;
   TextWrite("ab\n\xE0");
   EXPECT_EQ(Row(0), "ab");
   EXPECT_EQ(Card().Text[1][0], 0xE0 | 0x07 << 8);
@@ -23,7 +23,7 @@ TEST(TextScreen, WritesCharactersAndEndsLines) {
 }
 
 TEST(TextScreen, WrapsAtColumn80AndScrollsAtTheBottom) {
-  InstallCard(VideoCard());
+  Machine pc;
   TextWrite(std::string(81, 'x').c_str());
   EXPECT_EQ(Row(0), std::string(80, 'x'));
   EXPECT_EQ(Row(1), "x");

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/bios.h"
-#include "platform/videocard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::vector<uint16_t> ModeList(const uint8_t* block) {
 }
 
 TEST(Vbe, ControllerInfoAnswersVesaWithVersionMemoryAndModes) {
-  InstallCard(VideoCard());
+  Machine pc;
   uint8_t block[512];
   std::memset(block, 0xAA, sizeof block);
   ASSERT_EQ(ControllerInfo(block), 0x004F);
@@ -71,7 +71,7 @@ TEST(Vbe, ModeListInsideTheCallersBlock) {
   VideoCard caps;
   caps.ModeListInBlock = true;
   caps.Modes = {0x111, 0x110};
-  InstallCard(caps);
+  Machine pc(caps);
   uint8_t block[512] = {};
   ASSERT_EQ(ControllerInfo(block), 0x004F);
   const void* list = RealPointer(Get32(block + 14));
@@ -83,7 +83,7 @@ TEST(Vbe, ModeListInsideTheCallersBlock) {
 TEST(Vbe, Vbe11CardFillsOnly256BytesAndHasNoVendorStrings) {
   VideoCard caps;
   caps.VbeVersion = 0x0110;
-  InstallCard(caps);
+  Machine pc(caps);
   uint8_t block[512];
   std::memset(block, 0xAA, sizeof block);
   ASSERT_EQ(ControllerInfo(block), 0x004F);
@@ -96,7 +96,7 @@ TEST(Vbe, Vbe11CardFillsOnly256BytesAndHasNoVendorStrings) {
 TEST(Vbe, WithoutVbeEveryFunctionFails) {
   VideoCard caps;
   caps.HasVbe = false;
-  InstallCard(caps);
+  Machine pc(caps);
   uint8_t block[512];
   std::memset(block, 0, sizeof block);
   EXPECT_NE(ControllerInfo(block), 0x004F);
@@ -118,7 +118,7 @@ class VbeModeInfo : public testing::TestWithParam<Layout> {};
 
 TEST_P(VbeModeInfo, DescribesTheDirectColourLayout) {
   const Layout& l = GetParam();
-  InstallCard(VideoCard());
+  Machine pc;
   uint8_t block[256];
   std::memset(block, 0xAA, sizeof block);
   ASSERT_EQ(ModeInfo(l.Mode, block), 0x004F);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, VbeModeInfo,
 TEST(Vbe, ModesTheCardDoesNotOfferFail) {
   VideoCard caps;
   caps.Modes = {0x110, 0x101};
-  InstallCard(caps);
+  Machine pc(caps);
   uint8_t block[256];
   EXPECT_NE(ModeInfo(0x112, block), 0x004F);
   EXPECT_NE(ModeInfo(0x101, block), 0x004F) << "listed, but not a mode this card can show";
@@ -155,18 +155,18 @@ TEST(Vbe, ModesTheCardDoesNotOfferFail) {
 TEST(Vbe, TooLittleMemoryForTheTrueColourScreen) {
   VideoCard caps;
   caps.MemoryBlocks = 14;  // 896 KB < 640 * 480 * 3 bytes
-  InstallCard(caps);
+  Machine pc(caps);
   uint8_t block[256];
   EXPECT_NE(ModeInfo(0x112, block), 0x004F);
   EXPECT_EQ(ModeInfo(0x111, block), 0x004F);
   caps.MemoryBlocks = 15;
-  InstallCard(caps);
+  pc.InstallCard(caps);
   EXPECT_EQ(Card().Memory.size(), 15u * 65536);
   EXPECT_EQ(ModeInfo(0x112, block), 0x004F);
 }
 
 TEST(Vbe, SetModeClearsVideoMemoryUnlessBit15) {
-  InstallCard(VideoCard());
+  Machine pc;
   Card().Memory[1000] = 7;
   Card().Bank = 3;
   ASSERT_EQ(Vbe(0x4F02, 0x8111), 0x004F);
@@ -180,7 +180,7 @@ TEST(Vbe, SetModeClearsVideoMemoryUnlessBit15) {
 }
 
 TEST(Vbe, WindowShowsTheBankItWasMovedTo) {
-  InstallCard(VideoCard());
+  Machine pc;
   ASSERT_EQ(Vbe(0x4F05, 0, 2), 0x004F);
   const uint32_t before = Card().Changes;
   pokeb(0xA000, 0xFFFF, 0x5A);
@@ -197,7 +197,7 @@ TEST(Vbe, WindowShowsTheBankItWasMovedTo) {
 TEST(Vbe, WritesOutsideTheWindowAreIgnored) {
   VideoCard caps;
   caps.MemoryBlocks = 1;
-  InstallCard(caps);
+  Machine pc(caps);
   Card().Bank = 1;  // beyond the card's 64 KB
   pokeb(0xA000, 0, 1);
   EXPECT_EQ(peekb(0xA000, 0), 0);
@@ -207,7 +207,7 @@ TEST(Vbe, WritesOutsideTheWindowAreIgnored) {
 }
 
 TEST(Vbe, BiosModeSetClearsTheScreenOfTheMode) {
-  InstallCard(VideoCard());
+  Machine pc;
   Card().Text[5][5] = 'X';
   Card().CursorRow = 7;
   Card().CursorColumn = 9;

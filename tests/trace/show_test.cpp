@@ -1,91 +1,171 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "objects/plane.h"
-#include "output/targa.h"
-#include "output/vesa.h"
-#include "platform/headless/headless.h"
-#include "platform/keyboard.h"
-#include "platform/videocard.h"
+#include "objects/sphere.h"
+#include "platform/error.h"
 #include "trace/scene.h"
 
 namespace {
 
-// Misses every ray and remembers where each one started.
+// The screen, the picture file and the keyboard of a frame loop, in memory. Every call is
+// logged in order; the key arrives in the buffer at the test after row KeyAfterRow (counted
+// from 0) and stays there.
+class Recording : public FrameScreen, public FramePicture, public FrameKeys {
+public:
+  struct Call {
+    char What;  // 's' screen, 'p' picture, 'k' key test
+    int x, y;
+    Color C;
+    bool operator==(const Call& o) const {
+      return What == o.What && x == o.x && y == o.y && C.R == o.C.R && C.G == o.C.G && C.B == o.C.B;
+    }
+  };
+  std::vector<Call> Calls;
+  int KeyAfterRow = -1;  // never
+
+  void PutPixel(int x, int y, Color C) override { Calls.push_back({'s', x, y, C}); }
+  void PutPixel(Color C) override { Calls.push_back({'p', 0, 0, C}); }
+  bool KeyWaiting() override {
+    Calls.push_back({'k', 0, 0, Color()});
+    return KeyAfterRow >= 0 && KeyTests++ >= KeyAfterRow;
+  }
+  FrameOutput Output() { return {this, this, this}; }
+  std::vector<Color> Picture() const {
+    std::vector<Color> p;
+    for (const Call& c : Calls)
+      if (c.What == 'p') p.push_back(c.C);
+    return p;
+  }
+
+private:
+  int KeyTests = 0;
+};
+
+// Misses every ray and remembers where each one started and on which thread.
 class Recorder : public Object {
 public:
+  mutable std::mutex Lock;
   mutable std::vector<Point> Origins;
+  mutable std::set<std::thread::id> Threads;
   signed char Intersect(const Ray& ray, double&, Point&) const override {
+    std::lock_guard<std::mutex> hold(Lock);
     Origins.push_back(ray.P);
+    Threads.insert(std::this_thread::get_id());
     return 0;
   }
   Vector Normal(const Point&) const override { return Vector(0, 0, 1); }
 };
 
-// Renders a rectangle into a Targa file in mode 112h and keeps the file's pixels.
-class ShowTest : public testing::Test {
-protected:
-  HeadlessHost Host;
-  std::filesystem::path File =
-      std::filesystem::temp_directory_path() / ("show_test_" + std::to_string(getpid()) + ".tga");
-  Scene S;
-  VESA V;
-
-  void SetUp() override {
-    InstallCard(VideoCard());
-    ASSERT_EQ(V.SetMode(0x112), 0);
+// Ends the program with a damaged heap at the first ray of row RowY (as a camera row: y runs
+// upwards) that is traced on another thread than Main.
+class Failing : public Object {
+public:
+  std::thread::id Main = std::this_thread::get_id();
+  double RowY = 0;
+  mutable std::atomic<bool> Failed{false};
+  signed char Intersect(const Ray& ray, double&, Point&) const override {
+    if (ray.P.Y == RowY && std::this_thread::get_id() != Main) {
+      Failed = true;
+      error(errHeapDamaged, "Stack::Put");
+    }
+    return 0;
   }
-  void TearDown() override { std::filesystem::remove(File); }
-
-  signed char Render(int x1, int y1, int x2, int y2) {
-    Targa TGA(File.c_str(), x2 - x1, y2 - y1, "");
-    return S.Show(x1, y1, x2, y2, &V, &TGA);
-  }
-  std::vector<uint8_t> Pixels() const {
-    std::ifstream in(File, std::ios::binary);
-    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return std::vector<uint8_t>(b.begin() + 18, b.end());
-  }
-  // Blue byte of pixel (x, y) on the screen.
-  uint8_t Screen(int x, int y) const { return Card().Memory[1920 * y + 3 * x]; }
+  Vector Normal(const Point&) const override { return Vector(0, 0, 1); }
 };
 
-TEST_F(ShowTest, WhiteSceneShowsTheFilterAtTheBorders) {
+// A lit glass ball before a wall: samples that differ from pixel to pixel and from row to row,
+// reflected and refracted rays, shadows.
+class BallScene {
+public:
+  Scene S;
+  Plane Wall{Point(0, 0, 60), Vector(0, 0, -1)};
+  Sphere Ball{Point(3, -2, 30), 14};
+  PointLight Lamp{Point(40, 60, -80), Color(1, 1, 1)};
+  BallScene() {
+    Wall.Eigenschaft(Color(0.2, 0.6, 0.9), 0, 0, SurfaceProperty(0.2, 0.7, 0.3, 0, 10));
+    Ball.Eigenschaft(Color(0.9, 0.3, 0.1), 0, 1, SurfaceProperty(0.1, 0.3, 0.4, 0.7, 10));
+    S << &Lamp << &Wall << &Ball;
+  }
+};
+
+const int ThreadCounts[] = {1, 2, 3, 16};
+
+TEST(Show, EveryThreadCountGivesTheSameCallsInTheSameOrder) {
+  BallScene b;
+  Recording one;
+  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), 1), 1);
+  // One thread: for each row, screen then picture for every pixel, then the key test.
+  ASSERT_EQ(one.Calls.size(), size_t(31 * (41 * 2 + 1)));
+  size_t i = 0;
+  for (int y = -15; y < 16; ++y) {
+    for (int x = -20; x < 21; ++x) {
+      const Recording::Call& s = one.Calls[i++];
+      const Recording::Call& p = one.Calls[i++];
+      ASSERT_EQ(s.What, 's');
+      ASSERT_EQ(s.x, x);
+      ASSERT_EQ(s.y, y);
+      ASSERT_EQ(p.What, 'p');
+      ASSERT_TRUE(p.C.R == s.C.R && p.C.G == s.C.G && p.C.B == s.C.B);
+    }
+    ASSERT_EQ(one.Calls[i++].What, 'k') << "row " << y;
+  }
+  std::set<double> reds;
+  for (const Color& c : one.Picture()) reds.insert(c.R);
+  ASSERT_GT(reds.size(), 20u) << "the scene must not be flat";
+  for (int threads : ThreadCounts) {
+    Recording many;
+    EXPECT_EQ(b.S.Show(-20, -15, 21, 16, many.Output(), threads), 1) << threads;
+    EXPECT_TRUE(many.Calls == one.Calls) << threads << " threads";
+  }
+}
+
+TEST(Show, WhiteSceneShowsTheFilterAtTheBorders) {
   // A white plane across the whole view, lit by its ambient term alone.
+  Scene S;
   Plane wall(Point(0, 0, 100), Vector(0, 0, 1));
   wall.Eigenschaft(Color(1, 1, 1), 0, 0, SurfaceProperty(1, 0, 0, 0, 1));
   S << &wall;
   const int w = 5, h = 4;
-  ASSERT_EQ(Render(10, 20, 10 + w, 20 + h), 1);
-  const std::vector<uint8_t> p = Pixels();
-  ASSERT_EQ(p.size(), size_t(3 * w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int expected = 255;
-      if (y == 0)
-        expected = x == 0 ? 63 : 127;  // 0.25 and 0.5
-      else if ((y == 1 && x == 0) || x == w - 1)
-        expected = 191;  // 0.75
-      for (int c = 0; c < 3; ++c) EXPECT_EQ(p[3 * (y * w + x) + c], expected) << x << "," << y;
-      EXPECT_EQ(Screen(10 + x, 20 + y), expected) << "screen " << x << "," << y;
-    }
+  for (int threads : ThreadCounts) {
+    Recording r;
+    ASSERT_EQ(S.Show(10, 20, 10 + w, 20 + h, r.Output(), threads), 1);
+    const std::vector<Color> p = r.Picture();
+    ASSERT_EQ(p.size(), size_t(w * h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        double expected = 1;
+        if (y == 0)
+          expected = x == 0 ? 0.25 : 0.5;
+        else if ((y == 1 && x == 0) || x == w - 1)
+          expected = 0.75;
+        const Color& c = p[y * w + x];
+        EXPECT_EQ(c.R, expected) << x << "," << y << " on " << threads;
+        EXPECT_EQ(c.B, expected) << x << "," << y << " on " << threads;
+      }
+  }
 }
 
-TEST_F(ShowTest, SceneThatMissesEverywhereIsBlack) {
-  Card().Memory.assign(Card().Memory.size(), 0x55);
-  ASSERT_EQ(Render(0, 0, 6, 3), 1);
-  for (uint8_t b : Pixels()) EXPECT_EQ(b, 0);
-  EXPECT_EQ(Screen(5, 2), 0);
+TEST(Show, SceneThatMissesEverywhereIsBlack) {
+  Scene S;
+  Recorder nothing;
+  S << &nothing;
+  for (int threads : ThreadCounts) {
+    Recording r;
+    ASSERT_EQ(S.Show(0, 0, 6, 3, r.Output(), threads), 1);
+    ASSERT_EQ(r.Picture().size(), 18u);
+    for (const Color& c : r.Picture()) EXPECT_TRUE(c.R == 0 && c.G == 0 && c.B == 0);
+  }
 }
 
-TEST_F(ShowTest, RaysStartAroundTheCentreOfTheRectangle) {
+TEST(Show, RaysStartAroundTheCentreOfTheRectangle) {
   struct Case {
     int x1, y1, x2, y2;
     int xc, yc;
@@ -95,8 +175,9 @@ TEST_F(ShowTest, RaysStartAroundTheCentreOfTheRectangle) {
     Recorder r;
     Scene scene;
     scene << &r;
-    Targa TGA(File.c_str(), c.x2 - c.x1, c.y2 - c.y1, "");
-    ASSERT_EQ(scene.Show(c.x1, c.y1, c.x2, c.y2, &V, &TGA), 1);
+    Recording out;
+    // One thread traces the pixels in their order.
+    ASSERT_EQ(scene.Show(c.x1, c.y1, c.x2, c.y2, out.Output(), 1), 1);
     ASSERT_EQ(r.Origins.size(), size_t((c.x2 - c.x1) * (c.y2 - c.y1)));
     // The default camera: columns along +x, rows along -y.
     const Point& first = r.Origins.front();
@@ -107,20 +188,87 @@ TEST_F(ShowTest, RaysStartAroundTheCentreOfTheRectangle) {
   }
 }
 
-TEST_F(ShowTest, KeyDuringRow10StopsAfterRow10AndStaysWaiting) {
-  Host.Idle(10);  // the key tests after rows 0 to 9 find nothing
-  Host.Key('q');
-  EXPECT_EQ(Render(0, 0, 4, 480), 0);
-  EXPECT_EQ(Pixels().size(), size_t(3 * 4 * 11));
-  ASSERT_EQ(KeysWaiting(), 1);
-  EXPECT_EQ(getch(), 'q');
+TEST(Show, OneThreadStartsNoOtherThreadAndMoreTraceElsewhere) {
+  for (int threads : {1, 4}) {
+    Recorder r;
+    Scene scene;
+    scene << &r;
+    Recording out;
+    ASSERT_EQ(scene.Show(0, 0, 8, 40, out.Output(), threads), 1);
+    if (threads == 1)
+      EXPECT_EQ(r.Threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    else
+      EXPECT_EQ(r.Threads.count(std::this_thread::get_id()), 0u)
+          << "the rendering thread only filters and sends out";
+  }
 }
 
-TEST_F(ShowTest, EmptyRectangleOutputsNothingAndTestsNoKey) {
-  PushKey('q');
-  EXPECT_EQ(Render(0, 5, 10, 5), 1);
-  EXPECT_TRUE(Pixels().empty());
-  EXPECT_EQ(KeysWaiting(), 1);
+TEST(Show, KeyDuringRow10StopsAfterRow10OnEveryThreadCount) {
+  BallScene b;
+  Recording whole;
+  ASSERT_EQ(b.S.Show(0, 0, 7, 480, whole.Output(), 1), 1);
+  for (int threads : {1, 2, 8, 16}) {
+    Recording r;
+    r.KeyAfterRow = 10;
+    EXPECT_EQ(b.S.Show(0, 0, 7, 480, r.Output(), threads), 0) << threads;
+    // Rows 0 to 10 whole, then the key test that found the key, and nothing after it.
+    const size_t perRow = 7 * 2 + 1;
+    ASSERT_EQ(r.Calls.size(), 11 * perRow) << threads;
+    EXPECT_TRUE(std::equal(r.Calls.begin(), r.Calls.end(), whole.Calls.begin())) << threads;
+  }
+}
+
+// Stands for the error report on the thread that renders: names the thread and ends the
+// program with the error's number.
+class ReportHere : public ErrorHandOver {
+public:
+  void HandOver(int flag, const char* str) override {
+    fprintf(stderr, "%s on the rendering thread\n", str ? str : "");
+    _exit(flag);
+  }
+};
+
+TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
+  // A key that comes once a worker has failed.
+  struct KeyAfterFailure : FrameKeys {
+    const Failing* F;
+    bool KeyWaiting() override {
+      while (!F->Failed) std::this_thread::yield();
+      return true;
+    }
+  };
+  struct Case {
+    int Row;   // the row whose tracing fails
+    bool Key;  // a key breaks the rendering off after row 0, once the worker has failed
+  };
+  for (const Case c : {Case{0, false}, Case{7, false}, Case{39, false}, Case{39, true}}) {
+    EXPECT_EXIT(
+        {
+          alarm(20);  // a frame loop that waits for the failed worker forever fails the test
+          ReportHere here;
+          HandErrorsOver(&here);
+          Failing f;
+          f.RowY = -(c.Row - 20);  // rows 0 to 39 around the centre row 20
+          Scene S;
+          S << &f;
+          Recording out;
+          KeyAfterFailure key;
+          key.F = &f;
+          S.Show(0, 0, 8, 40, {&out, &out, c.Key ? &key : static_cast<FrameKeys*>(&out)}, 8);
+        },
+        testing::ExitedWithCode(errHeapDamaged), "Stack::Put on the rendering thread")
+        << "row " << c.Row << (c.Key ? ", a key after row 0" : "");
+  }
+}
+
+TEST(Show, EmptyRectangleOutputsNothingAndTestsNoKey) {
+  BallScene b;
+  for (int threads : ThreadCounts) {
+    Recording r;
+    r.KeyAfterRow = 0;
+    EXPECT_EQ(b.S.Show(0, 5, 10, 5, r.Output(), threads), 1);
+    EXPECT_TRUE(r.Calls.empty()) << threads;
+  }
 }
 
 }  // namespace

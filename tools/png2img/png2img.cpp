@@ -1,11 +1,15 @@
 #include "png2img.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "output/wholefile.h"
 #include "platform/screenimage.h"
 
 namespace {
@@ -14,6 +18,18 @@ namespace {
 constexpr size_t MaxIconSize = 65535;
 
 size_t IconSize(size_t width, size_t height) { return 4 + (width + 1) / 2 * height; }
+
+// Whether `name` in the folder may be replaced: missing, or a regular file that this user
+// may write. Opened without blocking, never through a link, and not changed.
+bool Writable(const Folder& folder, const std::string& name) {
+  if (name.empty() || folder.Fd < 0) return false;
+  const int fd = openat(folder.Fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  struct stat st;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return regular;
+}
 
 }  // namespace
 
@@ -82,13 +98,15 @@ bool ConvertPng(const std::string& in, const std::string& out, std::string& why)
     why = in + ": " + image.message;
     return false;
   }
-  std::string file = IconFile(image.width, image.height, rgb.data());
-  std::ofstream f(out, std::ios::binary);
-  if (!(f << file) || !f.flush()) {
-    why = out + ": cannot be written";
-    f.close();
-    std::remove(out.c_str());
-    return false;
-  }
-  return true;
+  const std::string file = IconFile(image.width, image.height, rgb.data());
+  // Written beside the output and renamed over it when whole: what stands there stays until
+  // then, and stays for good when anything fails.
+  const size_t slash = out.rfind('/');
+  const Folder folder(slash == std::string::npos ? "." : slash == 0 ? "/" : out.substr(0, slash));
+  const std::string name = out.substr(slash == std::string::npos ? 0 : slash + 1);
+  why = out + ": cannot be written";
+  if (!Writable(folder, name)) return false;
+  folder.RemoveLeftovers();  // of conversions that were killed
+  WholeFile icon(folder);
+  return icon.F && fwrite(file.data(), 1, file.size(), icon.F) == file.size() && icon.Commit(name);
 }

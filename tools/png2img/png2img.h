@@ -13,5 +13,6 @@ std::string IconFile(int width, int height, const uint8_t* rgb);
 
 // Converts the PNG file `in` into the icon file `out`. False, with the reason in `why` and
 // no file written, when `in` cannot be read as a PNG, when its icon file would be larger than
-// an icon file may be, or when `out` cannot be written.
+// an icon file may be, or when `out` cannot be written; what stood at `out` then stays as
+// it was. Only a regular file at `out` is replaced, and only as a whole.
 bool ConvertPng(const std::string& in, const std::string& out, std::string& why);

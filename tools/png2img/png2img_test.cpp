@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +22,8 @@
 #include "platform/screenimage.h"
 
 namespace {
+
+constexpr uid_t Nobody = 65534;
 
 std::string Read(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -111,6 +119,97 @@ TEST_F(Png2ImgTest, AFileThatIsNoPngIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(out));
   EXPECT_FALSE(ConvertPng((Folder / "missing.png").string(), out.string(), why));
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Runs `convert` in a child process, as a user who is not root, and gives its exit status.
+template <class F>
+int AsUser(const std::filesystem::path& folder, F convert) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(30);  // a conversion that waits is killed
+    if (geteuid() == 0) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (lchown(e.path().c_str(), Nobody, Nobody) != 0) _exit(90);
+      if (chown(folder.c_str(), Nobody, Nobody) != 0 || setgid(Nobody) != 0 ||
+          setuid(Nobody) != 0)
+        _exit(91);
+    }
+    _exit(convert() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What stands at the output and cannot be written stays as it was, and nothing else appears.
+TEST_F(Png2ImgTest, WhatStandsAtAnUnwritableOutputStays) {
+  const std::string png = Png("in.png", 64, 64, [](int, int) { return 0xFF0000u; });
+  const std::filesystem::path out = Folder / "OUT.IMG";
+  enum Kind { ReadOnly, EmptyFolder, Socket, Fifo, FullDisk };
+  for (Kind kind : {ReadOnly, EmptyFolder, Socket, Fifo, FullDisk}) {
+    std::filesystem::remove_all(out);
+    int sock = -1;
+    switch (kind) {
+      case ReadOnly:
+        std::ofstream(out) << "old icon";
+        std::filesystem::permissions(out, std::filesystem::perms::owner_read);
+        break;
+      case EmptyFolder:
+        std::filesystem::create_directory(out);
+        break;
+      case Socket: {
+        sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", out.c_str());
+        ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        break;
+      }
+      case Fifo:
+        ASSERT_EQ(mkfifo(out.c_str(), 0666), 0);
+        break;
+      case FullDisk:
+        std::ofstream(out) << std::string(4000, 'x');
+        break;
+    }
+    const auto before = std::filesystem::symlink_status(out).type();
+    const int status = AsUser(Folder, [&] {
+      if (kind == FullDisk) {
+        // The disk is full after 1000 bytes: the icon file has 2052.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      std::string why;
+      return ConvertPng(png, out.string(), why);
+    });
+    EXPECT_EQ(status, 1) << kind << " (-1: it waited until killed)";
+    EXPECT_EQ(std::filesystem::symlink_status(out).type(), before) << kind;
+    if (kind == ReadOnly) {
+      EXPECT_EQ(Read(out), "old icon");
+    }
+    if (kind == FullDisk) {
+      EXPECT_TRUE(Read(out) == std::string(4000, 'x')) << "the old icon was changed";
+    }
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Folder)) files += e.path() != out;
+    EXPECT_EQ(files, 1) << kind << ": only in.png besides the output";
+    if (sock >= 0) close(sock);
+  }
+  // /dev/full itself is no regular file either.
+  std::string why;
+  EXPECT_FALSE(ConvertPng(png, "/dev/full", why));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// A regular file at the output is replaced as a whole.
+TEST_F(Png2ImgTest, AnExistingIconIsReplacedWhole) {
+  const std::string png = Png("in.png", 3, 2, [](int, int) { return 0xFFFFFFu; });
+  const std::filesystem::path out = Folder / "OUT.IMG";
+  std::ofstream(out) << std::string(500, 'x');
+  std::string why;
+  ASSERT_TRUE(ConvertPng(png, out.string(), why)) << why;
+  EXPECT_EQ(Read(out), std::string("\x02\x00\x01\x00\xFF\xF0\xFF\xF0", 8));
 }
 
 }  // namespace

@@ -154,11 +154,12 @@ int main(int argc, char** argv) {
     }
   }
   if (!window && png.empty()) png = "testpage.png";
+  Machine pc;
   std::unique_ptr<Host> host;
   if (window)
-    host = std::make_unique<SdlHost>();
+    host = std::make_unique<SdlHost>(pc);
   else
-    host = std::make_unique<HeadlessHost>();
+    host = std::make_unique<HeadlessHost>(pc);
   int driver = VGA, mode = VGAHI;
   registerbgidriver(&EGAVGA_driver);
   initgraph(&driver, &mode, "");
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
   DrawPage();
   if (!png.empty()) {
     std::string why;
-    if (!WritePng(png, ScreenImage(Card()), why)) {
+    if (!WritePng(png, ScreenImage(pc.Card), why)) {
       std::fprintf(stderr, "bokal-testpage: %s\n", why.c_str());
       return 1;
     }

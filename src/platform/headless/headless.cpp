@@ -1,17 +1,11 @@
 #include "platform/headless/headless.h"
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
 #include "platform/headless/png.h"
 #include "platform/screenimage.h"
 
-HeadlessHost::HeadlessHost() {
-  ResetKeyboard();
-  ResetMouse(true);
-  InstallHost(this);
-}
+HeadlessHost::HeadlessHost() : OwnMachine(true), Host(*Own) {}
 
-HeadlessHost::~HeadlessHost() { InstallHost(nullptr); }
+HeadlessHost::HeadlessHost(Machine& pc) : OwnMachine(false), Host(pc) {}
 
 void HeadlessHost::Key(uint8_t code) { Steps.push_back({Kind::Key, code, 0}); }
 
@@ -35,12 +29,12 @@ void HeadlessHost::Idle(int pumps) {
 
 void HeadlessHost::WaitForGetch() { Steps.push_back({Kind::WaitForGetch, 0, 0}); }
 
-void HeadlessHost::SetMouseInstalled(bool installed) { ResetMouse(installed); }
+void HeadlessHost::SetMouseInstalled(bool installed) { Pc.Mouse.Installed = installed; }
 
 void HeadlessHost::SetScreenError(std::string why) { Why = std::move(why); }
 
 bool HeadlessHost::SavePng(const std::string& path, std::string& why) const {
-  return WritePng(path, ShownScreen(), why);
+  return WritePng(path, ShownScreen(Pc), why);
 }
 
 const char* HeadlessHost::ScreenError() const { return Why.empty() ? nullptr : Why.c_str(); }
@@ -52,22 +46,22 @@ bool HeadlessHost::KeyCanCome() const {
 }
 
 bool HeadlessHost::Seen(const Step& s) const {
-  const MouseDriver& m = Mouse();
+  const MouseDriver& m = Pc.Mouse;
+  const Keyboard& k = Pc.Keys;
   switch (s.What) {
     case Kind::Key:
-      return KeysWaiting() == 0;
+      return k.Waiting() == 0;
     case Kind::Move:
-      return !m.Installed || WaitingInGetch() || m.Polls > PollMark;
+      return !m.Installed || k.InGetch || m.Polls > PollMark;
     case Kind::Press:
     case Kind::Release:
-      return !m.Installed || WaitingInGetch() ||
-             (m.Changes.empty() && m.Reported >= kPollsPerChange);
+      return !m.Installed || k.InGetch || (m.Changes.empty() && m.Reported >= kPollsPerChange);
     case Kind::Flags:
-      return WaitingInGetch() || BiosKeyFlagReads() > PollMark;
+      return k.InGetch || k.FlagReads > PollMark;
     case Kind::Idle:
       return IdleLeft == 0;
     case Kind::WaitForGetch:
-      return WaitingInGetch();
+      return k.InGetch;
   }
   return true;
 }
@@ -76,21 +70,21 @@ void HeadlessHost::Apply(const Step& s) {
   switch (s.What) {
     case Kind::Key:
       if (s.A == 0)
-        PushExtendedKey(static_cast<uint8_t>(s.B));
+        Pc.Keys.PushExtended(static_cast<uint8_t>(s.B));
       else
-        PushKey(static_cast<uint8_t>(s.A));
+        Pc.Keys.Push(static_cast<uint8_t>(s.A));
       break;
     case Kind::Move:
-      MouseMotion(s.A, s.B);
-      PollMark = Mouse().Polls;
+      Pc.Mouse.Motion(s.A, s.B);
+      PollMark = Pc.Mouse.Polls;
       break;
     case Kind::Press:
     case Kind::Release:
-      MouseButton(s.A, s.What == Kind::Press);
+      Pc.Mouse.Button(s.A, s.What == Kind::Press);
       break;
     case Kind::Flags:
-      SetBiosKeyFlags(static_cast<uint8_t>(s.A));
-      PollMark = BiosKeyFlagReads();
+      Pc.Keys.Flags = static_cast<uint8_t>(s.A);
+      PollMark = Pc.Keys.FlagReads;
       break;
     case Kind::Idle:
       IdleLeft = s.A - 1;  // this pump is the first that brings nothing

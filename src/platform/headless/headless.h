@@ -1,7 +1,7 @@
 #pragma once
-// The emulated PC without a window, for tests and batch runs. A test builds one (it puts
-// itself in charge and resets keyboard and mouse), queues a script of input and runs the
-// code under test:
+// The emulated PC without a window, for tests and batch runs. A test builds one (on a machine
+// it is given, or on a machine of its own that it puts in charge), queues a script of input
+// and runs the code under test:
 //
 //   HeadlessHost host;
 //   host.MoveMouse(100, 50);
@@ -16,20 +16,30 @@
 // no mouse, so there a mouse or flag step counts as seen after one pump.
 //
 // The screen is read back with getpixel (graphics.h) or as RGB with ShownScreen()
-// (screenimage.h), and saved for a person to look at with SavePng.
+// (screenimage.h), and saved for a person to look at with SavePng. The headless machine has
+// no speaker.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/machine.h"
 
-class HeadlessHost : public Host {
+// The machine that a host makes for itself, made before the host takes it over.
+struct OwnMachine {
+  explicit OwnMachine(bool make) {
+    if (make) Own.emplace();
+  }
+  std::optional<Machine> Own;
+};
+
+class HeadlessHost : private OwnMachine, public Host {
 public:
+  // On a machine of its own, just switched on and put in charge.
   HeadlessHost();
-  ~HeadlessHost() override;
-  HeadlessHost(const HeadlessHost&) = delete;
-  HeadlessHost& operator=(const HeadlessHost&) = delete;
+  explicit HeadlessHost(Machine& pc);
 
   // The script.
   void Key(uint8_t code);                // a key in DOS code (13 Enter, 27 Esc, 'a', 0xA0 'а')
@@ -56,6 +66,7 @@ public:
   bool HasWindow() const override { return false; }
   bool KeyCanCome() const override;
   const char* ScreenError() const override;
+  bool HasSpeaker() const override { return false; }
 
 private:
   enum class Kind { Key, Move, Press, Release, Flags, Idle, WaitForGetch };

@@ -20,6 +20,8 @@ struct KeyAction {
 
 // A key going down. Only the left Alt key makes Alt hot keys: the right one is AltGr on
 // many layouts and types characters. Alt keys go by the key's position, like PC scan codes.
+// The keypad with NumLock off gives the grey keys' codes (arrows, Home, End, PgUp, PgDn,
+// Insert, Delete); with NumLock on its digits and point come as text.
 KeyAction MapKey(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 // Typed text (UTF-8) in code page 866, one key per character; control characters dropped.
 std::string MapText(const char* utf8);

@@ -8,6 +8,8 @@ struct Layout {
 
   // The screen pixel under a drawable pixel, kept on a w x h screen.
   void ToScreen(double px, double py, int w, int h, int& x, int& y) const;
+  // The drawable pixel in the middle of screen pixel (x, y).
+  void ToDrawable(int x, int y, int& px, int& py) const;
 };
 
 Layout Fit(int drawableW, int drawableH, int w, int h);

@@ -1,15 +1,23 @@
 #include "platform/sdl/sdlhost.h"
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/machine.h"
 #include "platform/screenimage.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sound.h"
-#include "platform/videocard.h"
 
 namespace {
 
 constexpr uint64_t FrameMs = 16;  // about 60 redraws a second
+// While a picture grows in a direct-colour mode the window is redrawn at most ten times a
+// second: a redraw costs some milliseconds (most of them handing the scaled window to the
+// window system), and sixty a second took a quarter of a rendering's time. Every row still
+// reaches the window, a few dozen at a time; the switch into the mode waits as well, so that
+// a short rendering shows when it is done instead of as one row.
+constexpr uint64_t RenderingFrameMs = 100;
 constexpr uint32_t IdleWaitMs = 5;
 constexpr uint64_t SpinMs = 1;     // an idle poll this soon after the last one waits
 
@@ -20,10 +28,33 @@ int DefaultScale() {
   return usable.w >= 2 * 640 && usable.h >= 2 * 480 + titleBar ? 2 : 1;
 }
 
+// Standard error goes nowhere while it lives.
+class QuietStandardError {
+public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (nowhere < 0) return;
+    Saved = dup(STDERR_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (Saved < 0) return;
+    std::fflush(stderr);
+    dup2(Saved, STDERR_FILENO);
+    close(Saved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+  int Saved = -1;
+};
+
 }  // namespace
 
-SdlHost::SdlHost(int scale) {
-  InstallHost(this);
+SdlHost::SdlHost(Machine& pc, int scale) : Host(pc) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Why = std::string("no window system: ") + SDL_GetError();
     return;
@@ -54,7 +85,14 @@ SdlHost::SdlHost(int scale) {
   SDL_SetWindowMinimumSize(Window, 640, 480);
   SDL_ShowCursor(SDL_DISABLE);  // the emulated arrow stands in for it over the window
   SDL_StartTextInput();
-  // Without a sound card the speaker stays silent.
+  OpenAudio();
+  Redraw();
+}
+
+void SdlHost::OpenAudio() {
+  // Without a sound card the speaker stays silent, and the sound libraries' complaints about
+  // the missing card do not reach the user.
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
@@ -69,7 +107,6 @@ SdlHost::SdlHost(int scale) {
       SDL_PauseAudioDevice(AudioDevice, 0);
     }
   }
-  Redraw();
 }
 
 SdlHost::~SdlHost() {
@@ -78,12 +115,12 @@ SdlHost::~SdlHost() {
   if (Renderer) SDL_DestroyRenderer(Renderer);
   if (Window) SDL_DestroyWindow(Window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-  InstallHost(nullptr);
 }
 
 void SdlHost::Audio(void* self, uint8_t* stream, int bytes) {
-  static_cast<SdlHost*>(self)->Beeper.Fill(reinterpret_cast<float*>(stream),
-                                           bytes / int(sizeof(float)), SpeakerFrequency());
+  SdlHost& host = *static_cast<SdlHost*>(self);
+  host.Beeper.Fill(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)),
+                   host.Pc.Speaker.Tone);
 }
 
 bool SdlHost::FullScreen() const {
@@ -93,9 +130,11 @@ bool SdlHost::FullScreen() const {
 void SdlHost::Pump(bool idle) {
   if (!Window) return;
   const uint64_t now = SDL_GetTicks64();
+  WarpIfPlaced(true);
   if (idle && now - LastPump < SpinMs) SDL_WaitEventTimeout(nullptr, IdleWaitMs);
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  WarpIfPlaced(false);
   RedrawIfDue();
   LastPump = SDL_GetTicks64();
 }
@@ -103,27 +142,27 @@ void SdlHost::Pump(bool idle) {
 void SdlHost::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      BreakKey();
+      Pc.Keys.Break();
       break;
     case SDL_KEYDOWN: {
-      SetBiosKeyFlags(KeyFlags(e.key.keysym.mod));
+      Pc.Keys.Flags = KeyFlags(e.key.keysym.mod);
       const KeyAction a = MapKey(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
       SwallowText = a.What != KeyAction::None && a.What != KeyAction::Key;
       switch (a.What) {
-        case KeyAction::Key: PushKey(a.Code); break;
-        case KeyAction::Extended: PushExtendedKey(a.Code); break;
-        case KeyAction::Break: BreakKey(); break;
+        case KeyAction::Key: Pc.Keys.Push(a.Code); break;
+        case KeyAction::Extended: Pc.Keys.PushExtended(a.Code); break;
+        case KeyAction::Break: Pc.Keys.Break(); break;
         case KeyAction::FullScreen: ToggleFullScreen(); break;
         case KeyAction::None: break;
       }
       break;
     }
     case SDL_KEYUP:
-      SetBiosKeyFlags(KeyFlags(e.key.keysym.mod));
+      Pc.Keys.Flags = KeyFlags(e.key.keysym.mod);
       break;
     case SDL_TEXTINPUT:
       if (!SwallowText)
-        for (char c : MapText(e.text.text)) PushKey(static_cast<uint8_t>(c));
+        for (char c : MapText(e.text.text)) Pc.Keys.Push(static_cast<uint8_t>(c));
       break;
     case SDL_MOUSEMOTION:
       MouseAt(e.motion.x, e.motion.y);
@@ -132,10 +171,12 @@ void SdlHost::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       MouseAt(e.button.x, e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-        MouseButton(e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
-                    e.type == SDL_MOUSEBUTTONDOWN);
+        Pc.Mouse.Button(e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                        e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_ENTER) PointerInside = true;
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) PointerInside = false;
       Dirty = true;
       break;
     default:
@@ -149,10 +190,34 @@ void SdlHost::MouseAt(int wx, int wy) {
   int ww, wh, dw, dh, w, h;
   SDL_GetWindowSize(Window, &ww, &wh);
   SDL_GetRendererOutputSize(Renderer, &dw, &dh);
-  ScreenSize(Card(), w, h);
+  ScreenSize(Pc.Card, w, h);
+  PointerInside = wx >= 0 && wx < ww && wy >= 0 && wy < wh;
   int x, y;
   Fit(dw, dh, w, h).ToScreen(wx * double(dw) / ww, wy * double(dh) / wh, w, h, x, y);
-  MouseMotion(x * 640 / w, y * 480 / h);
+  Pc.Mouse.Motion(x * 640 / w, y * 480 / h);
+}
+
+// Where the driver put the cursor itself (a move by the program, a limit), the real pointer
+// follows while it is over the window, so that the next real move goes on from where the
+// user sees the arrow. The program places the cursor between pumps: the moves still queued
+// then are older than the placement and give way to it. A limit stops a move while the
+// events are handled, and the pointer follows once they all are.
+void SdlHost::WarpIfPlaced(bool supersede) {
+  const MouseDriver& m = Pc.Mouse;
+  if (m.Placed == WarpedPlaced) return;
+  WarpedPlaced = m.Placed;
+  if (!PointerInside) return;
+  int ww, wh, dw, dh, w, h;
+  SDL_GetWindowSize(Window, &ww, &wh);
+  SDL_GetRendererOutputSize(Renderer, &dw, &dh);
+  ScreenSize(Pc.Card, w, h);
+  int px, py;
+  Fit(dw, dh, w, h).ToDrawable(m.X * w / 640, m.Y * h / 480, px, py);
+  if (supersede) {
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+  }
+  SDL_WarpMouseInWindow(Window, px * ww / dw, py * wh / dh);
 }
 
 void SdlHost::ToggleFullScreen() {
@@ -169,15 +234,17 @@ void SdlHost::ToggleFullScreen() {
 }
 
 void SdlHost::RedrawIfDue() {
-  const MouseDriver& m = Mouse();
-  const VideoCard& c = Card();
+  const MouseDriver& m = Pc.Mouse;
+  const VideoCard& c = Pc.Card;
   const bool changed = Dirty || c.Changes != DrawnChanges || c.Mode != DrawnMode ||
                        m.X != DrawnMouseX || m.Y != DrawnMouseY || m.Shown != DrawnMouseShown;
-  if (changed && SDL_GetTicks64() - LastRedraw >= FrameMs) Redraw();
+  const bool rendering = c.Mode >= 0x110 && c.Mode <= 0x112;
+  if (changed && SDL_GetTicks64() - LastRedraw >= (rendering ? RenderingFrameMs : FrameMs))
+    Redraw();
 }
 
 void SdlHost::Redraw() {
-  const RgbImage image = ShownScreen();
+  const RgbImage image = ShownScreen(Pc);
   if (!Texture || TextureW != image.Width || TextureH != image.Height) {
     if (Texture) SDL_DestroyTexture(Texture);
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
@@ -193,8 +260,8 @@ void SdlHost::Redraw() {
   const SDL_Rect to{Place.X, Place.Y, image.Width * Place.Scale, image.Height * Place.Scale};
   SDL_RenderCopy(Renderer, Texture, nullptr, &to);
   SDL_RenderPresent(Renderer);
-  const MouseDriver& m = Mouse();
-  DrawnChanges = Card().Changes, DrawnMode = Card().Mode;
+  const MouseDriver& m = Pc.Mouse;
+  DrawnChanges = Pc.Card.Changes, DrawnMode = Pc.Card.Mode;
   DrawnMouseX = m.X, DrawnMouseY = m.Y, DrawnMouseShown = m.Shown;
   Dirty = false;
   LastRedraw = SDL_GetTicks64();

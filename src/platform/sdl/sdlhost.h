@@ -17,16 +17,16 @@
 class SdlHost : public Host {
 public:
   // Opens the window at `scale` times 640x480; 0 takes 2 where that fits on the display,
-  // else 1. Puts itself in charge; a window that cannot be opened leaves ScreenError set.
-  explicit SdlHost(int scale = 0);
+  // else 1. Drives `pc` from now on; a window that cannot be opened leaves ScreenError set.
+  explicit SdlHost(Machine& pc, int scale = 0);
   ~SdlHost() override;
-  SdlHost(const SdlHost&) = delete;
-  SdlHost& operator=(const SdlHost&) = delete;
 
   void Pump(bool idle) override;
   bool HasWindow() const override { return Window != nullptr; }
   bool KeyCanCome() const override { return Window != nullptr; }
   const char* ScreenError() const override { return Window ? nullptr : Why.c_str(); }
+  // The window's machine has a speaker, silent where there is no sound device.
+  bool HasSpeaker() const override { return true; }
 
   // The placement of the screen in the window as last drawn.
   const Layout& Placement() const { return Place; }
@@ -36,8 +36,10 @@ public:
   void Redraw();
 
 private:
+  void OpenAudio();
   void Handle(const SDL_Event& e);
   void MouseAt(int wx, int wy);
+  void WarpIfPlaced(bool supersede);
   void RedrawIfDue();
   void ToggleFullScreen();
   static void Audio(void* self, uint8_t* stream, int bytes);
@@ -56,4 +58,6 @@ private:
   int DrawnMouseX = -1, DrawnMouseY = -1, DrawnMouseShown = -2, DrawnMode = -1;
   uint64_t LastRedraw = 0, LastPump = 0;  // milliseconds
   int SavedX = 0, SavedY = 0, SavedW = 0, SavedH = 0;  // the window before full screen
+  bool PointerInside = false;        // the real pointer was last seen inside the window
+  uint32_t WarpedPlaced = 0;         // the driver's count of placed cursors, last followed
 };

@@ -1,0 +1,30 @@
+#pragma once
+// The frame loop's screen, picture file and keyboard in a rendering run: the VESA driver, the
+// Targa writer and the console's test for a waiting key.
+#include "output/targa.h"
+#include "output/vesa.h"
+#include "platform/keyboard.h"
+#include "trace/frame.h"
+
+class VesaScreen : public FrameScreen {
+public:
+  explicit VesaScreen(VESA& v) : V(v) {}
+  void PutPixel(int x, int y, Color C) override { V.PutPixel(x, y, C); }
+
+private:
+  VESA& V;
+};
+
+class TargaPicture : public FramePicture {
+public:
+  explicit TargaPicture(Targa& tga) : TGA(tga) {}
+  void PutPixel(Color C) override { TGA.PutPixel(C); }
+
+private:
+  Targa& TGA;
+};
+
+class ConsoleKeys : public FrameKeys {
+public:
+  bool KeyWaiting() override { return kbhit() != 0; }
+};

@@ -1,0 +1,189 @@
+// The rendering run on many threads: the same files as on one, and the choice of the count
+// on the command line and in the environment.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/application.h"
+#include "app/parameters.h"
+#include "app/renderoptions.h"
+#include "fixture.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct Case {
+  const char* Name;
+  std::vector<const char*> Words;  // bokal-render's options
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
+
+class ThreadsTest : public AppTest, public testing::WithParamInterface<Case> {
+protected:
+  // Renders the case's picture on `threads` threads and gives the Targa file's bytes.
+  std::vector<uint8_t> Render(const std::vector<const char*>& words, int threads) {
+    RenderOptions o;
+    std::string why;
+    EXPECT_TRUE(ParseRenderOptions(int(words.size()), words.data(), o, why)) << why;
+    Application A{WithoutDesktop()};
+    A.VESAMode = int16_t(o.Mode ? o.Mode : 0x112);
+    ApplyRenderOptions(o, A);
+    A.Threads = threads;
+    const std::string name = "PICT/pict" + std::string(4 - std::to_string(A.PictN).size(), '0') +
+                             std::to_string(A.PictN) + ".tga";
+    RenderVessel(A);
+    return Bytes(name);
+  }
+};
+
+TEST_P(ThreadsTest, PictureIsTheSameOnEveryThreadCount) {
+  const std::vector<uint8_t> one = Render(GetParam().Words, 1);
+  ASSERT_EQ(one.size(), 18u + 4 + 200 * 480 * 3);
+  for (int threads : {2, 3, 16}) {
+    const std::vector<uint8_t> many = Render(GetParam().Words, threads);
+    ASSERT_EQ(many.size(), one.size()) << threads << " threads";
+    EXPECT_TRUE(many == one) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ThreadsTest,
+    testing::Values(Case{"Tumbler", {"--vessel", "1"}}, Case{"WineGlass", {"--vessel", "2"}},
+                    Case{"CocktailGlass", {"--vessel", "3"}},
+                    Case{"FacetedTumbler", {"--vessel", "4"}},
+                    Case{"SixFacets", {"--vessel", "4", "--facets", "6"}},
+                    Case{"Preset", {"--vessel", "2", "--liquid-preset", "2"}},
+                    Case{"Angle", {"--alfa", "30"}},
+                    Case{"MovedLight", {"--light", "100,200,-300,1.5"}},
+                    Case{"Mode110", {"--vessel", "1", "--mode", "110"}},
+                    Case{"Glass", {"--glass", "1.7,0.01,0.1,0.2,0.3,0.8,20,0.9,0.8,0.7"}}),
+    [](const testing::TestParamInfo<Case>& c) { return std::string(c.param.Name); });
+
+class BrokenOff : public AppTest {};
+
+TEST_F(BrokenOff, KeyDuringRow10LeavesTheSameFileOnEightThreadsAsOnOne) {
+  std::vector<uint8_t> files[2];
+  for (int run = 0; run < 2; ++run) {
+    Application A{WithoutDesktop()};
+    A.VESAMode = 0x112;
+    A.Type = 1;
+    A.Threads = run == 0 ? 1 : 8;
+    Host.Idle(10);  // the key tests after rows 0 to 9 find nothing
+    Host.Key('q');
+    RenderVessel(A);
+    EXPECT_EQ(A.PictN, 0) << "a broken-off picture does not count";
+    EXPECT_EQ(KeysWaiting(), 0) << "the key that broke off was read";
+    files[run] = Bytes("PICT/pict0000.tga");
+  }
+  EXPECT_EQ(files[0].size(), 18u + 4 + 11 * 200 * 3);
+  EXPECT_TRUE(files[1] == files[0]);
+}
+
+TEST(ThreadCount, WholeNumbersFromOneToTheLimit) {
+  struct Value {
+    const char* Text;
+    int Threads;  // 0: refused
+  };
+  const Value values[] = {{"1", 1},   {"16", 16}, {"0016", 16}, {"1024", 1024}, {"0", 0},
+                          {"1025", 0}, {"-1", 0},  {"+4", 0},    {"4.0", 0},     {" 4", 0},
+                          {"4 ", 0},   {"", 0},    {"x", 0},     {"99999999999", 0}};
+  for (const Value& v : values) {
+    int threads = 7;
+    EXPECT_EQ(ThreadCount(v.Text, threads), v.Threads != 0) << "'" << v.Text << "'";
+    EXPECT_EQ(threads, v.Threads ? v.Threads : 7) << "'" << v.Text << "'";
+  }
+}
+
+TEST(ThreadCount, RenderOptionTakesItsValueEitherWay) {
+  for (const std::vector<const char*>& words :
+       std::vector<std::vector<const char*>>{{"--threads", "3"}, {"--threads=3"}}) {
+    RenderOptions o;
+    std::string why;
+    ASSERT_TRUE(ParseRenderOptions(int(words.size()), words.data(), o, why)) << why;
+    EXPECT_EQ(o.Threads, 3);
+  }
+  for (const std::vector<const char*>& words : std::vector<std::vector<const char*>>{
+           {"--threads"}, {"--threads", "0"}, {"--threads=many"}, {"--threads", "-2"}}) {
+    RenderOptions o;
+    std::string why;
+    EXPECT_FALSE(ParseRenderOptions(int(words.size()), words.data(), o, why))
+        << testing::PrintToString(words);
+    EXPECT_NE(why.find("--threads"), std::string::npos) << why;
+  }
+}
+
+TEST(ThreadCount, DesktopOptionLeavesTheOtherWordsForTheSwitch) {
+  struct Line {
+    std::vector<std::string> Words;
+    bool Ok;
+    int Threads;
+    std::vector<std::string> Left;
+  };
+  const Line lines[] = {
+      {{"bokal"}, true, 0, {"bokal"}},
+      {{"bokal", "--threads", "4"}, true, 4, {"bokal"}},
+      {{"bokal", "s", "--threads=2", "x"}, true, 2, {"bokal", "s", "x"}},
+      {{"--threads", "s", "--threads", "5"}, true, 5, {"--threads", "s"}},
+      {{"bokal", "--threads"}, false, 0, {}},
+      {{"bokal", "--threads", "s"}, false, 0, {}},
+      {{"bokal", "--threads=0"}, false, 0, {}},
+  };
+  for (const Line& l : lines) {
+    std::vector<std::string> copy = l.Words;
+    std::vector<char*> argv;
+    for (std::string& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int argc = int(l.Words.size()), threads = 0;
+    std::string why;
+    ASSERT_EQ(TakeThreadsOption(argc, argv.data(), threads, why), l.Ok)
+        << testing::PrintToString(l.Words);
+    if (!l.Ok) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    EXPECT_EQ(threads, l.Threads);
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + argc), l.Left);
+    EXPECT_EQ(argv[argc], nullptr);
+  }
+}
+
+// Runs a command line through the shell; its exit status and what it wrote.
+int RunShell(const std::string& command, std::string& output) {
+  FILE* p = popen((command + " 2>&1 </dev/null").c_str(), "r");
+  if (!p) return -1;
+  output.clear();
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, p)) output.append(buffer, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class BadThreads : public AppTest {};
+
+TEST_F(BadThreads, ProgramsExitWithStatus2AndTheUsage) {
+  const std::string render = BOKAL_RENDER, desktop = BOKAL_DESKTOP;
+  const std::string lines[] = {
+      render + " --threads 0",       render + " --threads=x",
+      render + " --threads",         "BOKAL_THREADS=-3 " + render,
+      desktop + " --threads 0",      desktop + " --threads",
+      desktop + " --threads=2.5",    "BOKAL_THREADS=many " + desktop,
+  };
+  for (const std::string& line : lines) {
+    std::string output;
+    EXPECT_EQ(RunShell(line, output), 2) << line << "\n" << output;
+    EXPECT_NE(output.find("usage: "), std::string::npos) << line << "\n" << output;
+    EXPECT_NE(output.find("--threads"), std::string::npos) << line << "\n" << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists("PICT")) << "nothing was rendered";
+}
+
+TEST_F(BadThreads, OptionWinsOverTheEnvironment) {
+  std::string output;
+  EXPECT_EQ(RunShell("BOKAL_THREADS=bad " + std::string(BOKAL_RENDER) + " --vessel 1 --threads 2", output),
+            0)
+      << output;
+  EXPECT_TRUE(std::filesystem::exists("PICT/pict0000.tga")) << output;
+}
+
+}  // namespace
