@@ -14,19 +14,22 @@ namespace {
 
 constexpr const char* Usage =
     "usage: bokal [--threads N] [s]\n"
-    "       bokal --help | --version\n"
+    "       bokal --help | --version\n";
+constexpr const char* Help =
     "\n"
     "Opens the desktop of the ray tracer for glass vessels in a window. Started with an\n"
     "argument that contains a lower-case s, windows follow the mouse live while dragged;\n"
     "otherwise a dotted outline moves and the window is put down when the button is\n"
-    "released. Pictures go to PICT/ below the current folder.\n";
+    "released. --threads N: the threads that render a picture (1 to 1024; unless given,\n"
+    "BOKAL_THREADS or as many as there are cores). Pictures go to PICT/ below the\n"
+    "current folder.\n";
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   // Answered before the window opens, so that they need no display.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(Usage, stdout);
+    std::printf("%s%s", Usage, Help);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -37,7 +40,7 @@ int main(int argc, char* argv[]) {
   int threads = 0;
   std::string why;
   if (!TakeThreadsOption(argc, argv, threads, why) || !ThreadsFromEnvironment(threads, why)) {
-    fprintf(stderr, "bokal: %s\nusage: bokal [--threads N] [s]\n", why.c_str());
+    fprintf(stderr, "bokal: %s\n%s", why.c_str(), Usage);
     return 2;
   }
   Machine pc(VideoCard(), MemoryFromEnvironment());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,16 @@
 
 namespace {
 
-constexpr int Rows = 480;  // rows of a picture at scale 1
+constexpr int Rows = 480, Columns = 200;  // of a picture at scale 1
+
+// The machine's memory: as given, or else the default and what a picture larger than the
+// desktop's needs beyond it (its PNG copy holds the whole picture).
+std::size_t Memory(int scale) {
+  std::size_t memory = MemoryFromEnvironment();
+  if (!std::getenv("BOKAL_MEMORY"))
+    memory += std::size_t(scale * scale - 1) * Rows * Columns * sizeof(Color);
+  return memory;
+}
 
 bool EndsWithPng(const std::string& name) {
   return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
@@ -76,7 +86,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  Machine pc(VideoCard(), MemoryFromEnvironment());
+  Machine pc(VideoCard(), Memory(options.Scale));
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
 
   Application App{WithoutDesktop()};

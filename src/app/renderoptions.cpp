@@ -15,8 +15,8 @@ const char* const RenderUsage =
     "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
     "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112]\n"
-    "                    [--scale 1-8] [--png] [--quiet]\n"
-    "                    [-o|--output FILE.tga|FILE.png] [--threads N]\n"
+    "                    [--scale 1-8] [--png] [-o|--output FILE.tga|FILE.png]\n"
+    "                    [--threads N] [--quiet]\n"
     "       bokal-render --help | --version\n";
 
 const char* const RenderHelp =
@@ -39,6 +39,10 @@ const char* const RenderHelp =
     "  --threads N            trace on N threads (default: BOKAL_THREADS, else one per\n"
     "                         core); the picture is the same on any number\n"
     "  --png                  also write the picture as PNG\n"
+    "  -o, --output FILE      write just FILE (.tga or .png) and its report FILE.dat,\n"
+    "                         without PICT/ and its counter\n"
+    "  --threads N            threads of the frame loop (1 to 1024; unless given,\n"
+    "                         BOKAL_THREADS or as many as there are cores)\n"
     "  --quiet                no progress bar, no file names\n"
     "  --help                 print this help and end\n"
     "  --version              print the version and end\n"
@@ -106,8 +110,8 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       continue;
     }
     static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
-                                         "--glass", "--liquid", "--mode", "--output",
-                                         "--threads", "--scale"};
+                                         "--glass", "--liquid", "--mode", "--scale",
+                                         "--output", "--threads"};
     if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
       why = "unknown option '" + name + "'";
       return false;
@@ -132,6 +136,10 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       const int v = Choice(*value, {"110", "111", "112"});
       ok = v >= 0;
       o.Mode = 0x110 + v;
+    } else if (name == "--scale") {
+      const int v = Choice(*value, {"1", "2", "3", "4", "5", "6", "7", "8"});
+      ok = v >= 0;
+      o.Scale = v + 1;
     } else if (name == "--output") {
       // A file name with its kind's extension; the report takes the extension's place.
       const size_t dot = value->size() >= 4 ? value->size() - 4 : 0;
@@ -142,10 +150,6 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       o.Output = *value;
     } else if (name == "--threads") {
       ok = ThreadCount(*value, o.Threads);
-    } else if (name == "--scale") {
-      const int v = Choice(*value, {"1", "2", "3", "4", "5", "6", "7", "8"});
-      ok = v >= 0;
-      o.Scale = v + 1;
     } else if (name == "--facets") {
       double x;
       // The count as the desktop stores it must make a polygon.
@@ -229,6 +233,6 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   if (o.Facets) SetParameter(A, 15, *o.Facets);
   A.Type = o.Vessel == 4 ? 1 : o.Vessel;
   A.fgr = o.Vessel == 4;
-  A.Threads = o.Threads;
   A.Scale = o.Scale;
+  A.Threads = o.Threads;
 }

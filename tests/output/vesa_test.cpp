@@ -87,12 +87,12 @@ TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
   Machine pc(VideoCard(), std::size_t(64) << 20);  // room for a copy of the video memory
   VESA V;
   ASSERT_EQ(V.SetMode(0x112), 0);
-  const std::vector<uint8_t> before(Card().Memory.begin(), Card().Memory.end());
   // Left of and above the screen, right of its last column, below its last row.
   const std::pair<int, int> off[] = {{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}};
   for (const auto& [x, y] : off)
     V.PutPixel(x, y, Color(1, 1, 1));
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), Card().Memory.begin()));
+  auto& memory = Card().Memory;
+  EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
   V.PutPixel(639, 479, Color(1, 1, 1));
   EXPECT_EQ(Card().Memory[1920 * 479 + 3 * 639], 255) << "the last pixel is on the screen";
 }
