@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/parameters.h"
+#include "app/program.h"
 #include "app/renderoptions.h"
 #include "output/targa.h"
 #include "output/vesa.h"
@@ -87,6 +89,7 @@ int main(int argc, char* argv[]) {
   }
 
   Machine pc(VideoCard(), Memory(options.Scale));
+  std::set_new_handler(MemoryHandler);  // memory used up is error 4, as on the desktop
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
 
   Application App{WithoutDesktop()};
