@@ -4,7 +4,8 @@
 
 namespace {
 
-// The characters of the bytes 80h..FFh.
+// The characters of the bytes 80h..FFh, eight to a line.
+// clang-format off
 constexpr char32_t Upper[128] = {
     // 80h..9Fh: А..Я
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
@@ -28,6 +29,7 @@ constexpr char32_t Upper[128] = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 void AppendUtf8(std::string& out, char32_t u) {
   if (u < 0x80) {
