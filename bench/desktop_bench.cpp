@@ -21,8 +21,8 @@ namespace {
 std::string Description() {
   std::string s;
   for (int n = 1; n <= 7; ++n) {
-    s += "[" + std::to_string(n) + "]\nX = " + std::to_string(20 * n) + "\nY = " +
-         std::to_string(10 * n) + "\nDX = 300\nDY = 260\n; parameters\n";
+    s += "[" + std::to_string(n) + "]\nX = " + std::to_string(20 * n) +
+         "\nY = " + std::to_string(10 * n) + "\nDX = 300\nDY = 260\n; parameters\n";
     s += "TEXT = 0, 10, 8, 280, 14, \"Window " + std::to_string(n) + "\"\n";
     s += "LINE = 0, 10, 26, 290, 26\n";
     for (int i = 0; i < 5; ++i) {

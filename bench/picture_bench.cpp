@@ -1,6 +1,6 @@
 // The whole picture of each vessel (200 x 480 pixels) through the frame loop, with the heap
-// checks of the ray stack on and off, on one thread or on all cores (wall time). The pixels go to the emulated screen and to a Targa
-// file that is thrown away.
+// checks of the ray stack on and off, on one thread or on all cores (wall time). The pixels go to
+// the emulated screen and to a Targa file that is thrown away.
 
 #include <benchmark/benchmark.h>
 

@@ -95,7 +95,8 @@ BENCHMARK_CAPTURE(IntersectOnce, Plane, Plane(0, 1, 0, -10), Down);
 BENCHMARK_CAPTURE(IntersectOnce, Circle, Circle(Point(0, 10, 0), Vector(0, 1, 0), 40), Down);
 BENCHMARK_CAPTURE(IntersectOnce, Ring, Ring(Point(0, 10, 0), Vector(0, 1, 0), 1, 40), Down);
 BENCHMARK_CAPTURE(IntersectOnce, Rectangle,
-                  Rectangle(Point(-40, 0, 0), Point(0, 0, -40), Point(-60, 150, 0), Point(0, 150, -60)),
+                  Rectangle(Point(-40, 0, 0), Point(0, 0, -40), Point(-60, 150, 0),
+                            Point(0, 150, -60)),
                   Ray(Point(-100, 75, -100), Vector(1, 0, 1)));
 BENCHMARK_CAPTURE(IntersectOnce, Sphere, Sphere(Point(0, 75, 0), 40), Across);
 BENCHMARK_CAPTURE(IntersectOnce, Cylinder, Cylinder(40, 0, 150), Across);

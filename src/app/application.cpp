@@ -80,8 +80,8 @@ namespace {
 
 // One mouse button as the main loop follows it from pass to pass.
 struct Button {
-  int Bit;                  // in the driver's button state
-  signed char Down, Up;     // the event kinds of the held button and of its release
+  int Bit;               // in the driver's button state
+  signed char Down, Up;  // the event kinds of the held button and of its release
   signed char fPressed = 0;
 
   // A button change replaces only a key or a move.

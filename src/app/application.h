@@ -41,7 +41,7 @@ public:
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up
   TKeys Keys;                // the hot keys
   PointLight L{Point(100, 150, -100), Color(1, 1, 1)};  // the only light of every scene
-  std::string DataFolder;    // where wins.dat and its icon files lie
+  std::string DataFolder;                               // where wins.dat and its icon files lie
   // For the batch renderer. Output: the one file a rendering writes (.tga or .png by its
   // extension, the report beside it as .dat) instead of the numbered files in PICT; empty
   // for those. PngCopy: writes the finished Targa picture, open read-write, as a PNG file;

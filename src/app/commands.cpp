@@ -100,7 +100,8 @@ void Application::ExecuteCommand(TEvent& Event) {
     case cmShowMemory: NearHeapSize(); break;
     default:
       // The parameters typed into edit lines; other numbers do nothing.
-      if (const char* text = EnteredText(Event.Info.C)) SetParameter(*this, Event.Info.C, atof(text));
+      if (const char* text = EnteredText(Event.Info.C))
+        SetParameter(*this, Event.Info.C, atof(text));
       break;
   }
 }

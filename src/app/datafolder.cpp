@@ -12,7 +12,8 @@ std::string FindDataFolder() {
   std::error_code ec;
   if (std::filesystem::is_regular_file("wins.dat", ec)) return ".";
   for (const std::string& folder : DataFolders)
-    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "wins.dat", ec)) return folder;
+    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / "wins.dat", ec))
+      return folder;
   return ".";
 }
 

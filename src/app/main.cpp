@@ -49,7 +49,8 @@ int main(int argc, char* argv[]) {
   // (PREFIX/share/bokal next to PREFIX/bin), else that of the source tree it was built from.
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) DataFolders.push_back((program.parent_path().parent_path() / "share" / "bokal").string());
+  if (!ec)
+    DataFolders.push_back((program.parent_path().parent_path() / "share" / "bokal").string());
   DataFolders.push_back(BOKAL_SOURCE_DATA);
   return Program(argc, argv, threads);
 }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <new>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 

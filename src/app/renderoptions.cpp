@@ -109,9 +109,9 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       o.*(flag->second) = true;
       continue;
     }
-    static const char* const valued[] = {"--vessel", "--facets", "--alfa", "--light", "--liquid-preset",
-                                         "--glass", "--liquid", "--mode", "--scale",
-                                         "--output", "--threads"};
+    static const char* const valued[] = {"--vessel",        "--facets", "--alfa",   "--light",
+                                         "--liquid-preset", "--glass",  "--liquid", "--mode",
+                                         "--scale",         "--output", "--threads"};
     if (std::find(std::begin(valued), std::end(valued), name) == std::end(valued)) {
       why = "unknown option '" + name + "'";
       return false;

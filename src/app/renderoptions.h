@@ -12,17 +12,17 @@ class Application;
 struct RenderOptions {
   int Vessel = 3;  // 1 to 3 the scene types, 4 the faceted tumbler
   std::optional<double> Facets;
-  std::optional<double> Alfa;                // degrees
-  std::optional<std::array<double, 4>> Light;  // X, Y, Z, intensity
-  int LiquidPreset = 0;                      // 1 to 4; 0 none
+  std::optional<double> Alfa;                           // degrees
+  std::optional<std::array<double, 4>> Light;           // X, Y, Z, intensity
+  int LiquidPreset = 0;                                 // 1 to 4; 0 none
   std::optional<std::array<double, 10>> Glass, Liquid;  // Eta, Kabs, Ka, Kd, Ks, Kt, p, R, G, B
-  int Mode = 0;                              // 0x110 to 0x112; 0 the first the card offers
-  int Scale = 1;                             // 1 to 8: the picture's size in 200 × 480 pixels
+  int Mode = 0;   // 0x110 to 0x112; 0 the first the card offers
+  int Scale = 1;  // 1 to 8: the picture's size in 200 × 480 pixels
   bool Png = false;
-  std::string Output;  // -o: the one file to write, .tga or .png; empty for PICT
-  int Threads = 0;                           // 1 to MaxThreads; 0 as many as there are cores
-  bool Quiet = false;                        // no progress bar, no file names
-  bool Help = false, Version = false;        // print the usage or the version, and end
+  std::string Output;                  // -o: the one file to write, .tga or .png; empty for PICT
+  int Threads = 0;                     // 1 to MaxThreads; 0 as many as there are cores
+  bool Quiet = false;                  // no progress bar, no file names
+  bool Help = false, Version = false;  // print the usage or the version, and end
 };
 
 inline constexpr int MaxThreads = 1024;

@@ -57,14 +57,13 @@ Vessel Tumbler() {
   const double r3 = (r - dr) - (h - h3) * k;
 
   Vessel v;
-  v.Objects = {
-      Glass(new Cone(h, r, 0, r1), 0, 2),                                  // outer wall
-      Liquid(new Cone(h2, r2, h3, r3), 2, 1),                              // inner wall under the liquid
-      Glass(new Cone(h3, r3, h, r - dr), 0, 2),                            // inner wall above the liquid
-      Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),        // outer bottom
-      Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1),      // inner bottom
-      Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1),      // liquid surface
-      Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
+  v.Objects = {Glass(new Cone(h, r, 0, r1), 0, 2),        // outer wall
+               Liquid(new Cone(h2, r2, h3, r3), 2, 1),    // inner wall under the liquid
+               Glass(new Cone(h3, r3, h, r - dr), 0, 2),  // inner wall above the liquid
+               Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),    // outer bottom
+               Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1),  // inner bottom
+               Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1),  // liquid surface
+               Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
   v.h = v.d = h;
   return v;
 }
@@ -83,11 +82,11 @@ Vessel WineGlass() {
 
   Vessel v;
   v.Objects = {
-      Glass(new Paraboloid(h2, r2, h, r), 0, 2),                           // outer bowl
-      Liquid(new Paraboloid(h3, 0, h4, r4), 1, 2),                         // inner bowl under the liquid
-      Glass(new Paraboloid(h, r - dr, h4, r4), 0, 2),                      // inner bowl above the liquid
-      Glass(new Cylinder(r2, h1, h2), 0, 2),                               // stem
-      Glass(new Cone(0, r1, h1, r2), 0, 2),                                // foot
+      Glass(new Paraboloid(h2, r2, h, r), 0, 2),       // outer bowl
+      Liquid(new Paraboloid(h3, 0, h4, r4), 1, 2),     // inner bowl under the liquid
+      Glass(new Paraboloid(h, r - dr, h4, r4), 0, 2),  // inner bowl above the liquid
+      Glass(new Cylinder(r2, h1, h2), 0, 2),           // stem
+      Glass(new Cone(0, r1, h1, r2), 0, 2),            // foot
       Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1),      // liquid surface
       Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),        // underside of the foot
       Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
@@ -107,14 +106,13 @@ Vessel CocktailGlass() {
   const double r4 = (h4 - h3) * k;
 
   Vessel v;
-  v.Objects = {
-      Glass(new Cone(h1, r2, 0, r1), 0, 2),                                // foot
-      Glass(new Cone(h2, r2, h, r), 0, 2),                                 // outer bowl
-      Liquid(new Cone(h3, 0, h4, r4), 2, 1),                               // inner bowl under the liquid
-      Glass(new Cone(h, r - dr, h4, r4), 2, 0),                            // inner bowl above the liquid
-      Glass(new Cylinder(r2, h1, h2), 0, 2),                               // stem
-      Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1),      // liquid surface
-      Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
+  v.Objects = {Glass(new Cone(h1, r2, 0, r1), 0, 2),      // foot
+               Glass(new Cone(h2, r2, h, r), 0, 2),       // outer bowl
+               Liquid(new Cone(h3, 0, h4, r4), 2, 1),     // inner bowl under the liquid
+               Glass(new Cone(h, r - dr, h4, r4), 2, 0),  // inner bowl above the liquid
+               Glass(new Cylinder(r2, h1, h2), 0, 2),     // stem
+               Liquid(new Circle(Point(0, h4, 0), Vector(0, 1, 0), r4), 0, 1),  // liquid surface
+               Glass(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r - dr), 0, 2)};  // rim
   v.h = h;
   v.d = 20 * h;
   return v;
@@ -133,12 +131,11 @@ Vessel FacetedTumbler(signed char grcount) {
   const double r3 = cos(dalfa2) * (r - (h - h3) * k) - dr;
 
   Vessel v;
-  v.Objects = {
-      Liquid(new Cone(h2, r2, h3, r3), 2, 1),                          // inner wall under the liquid
-      Glass(new Cone(h3, r3, h, r - dr), 0, 2),                        // inner wall above the liquid
-      Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),    // outer bottom
-      Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1),  // inner bottom
-      Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1)}; // liquid surface
+  v.Objects = {Liquid(new Cone(h2, r2, h3, r3), 2, 1),    // inner wall under the liquid
+               Glass(new Cone(h3, r3, h, r - dr), 0, 2),  // inner wall above the liquid
+               Glass(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1), 0, 2),     // outer bottom
+               Liquid(new Circle(Point(0, h2, 0), Vector(0, 1, 0), r2), 2, 1),   // inner bottom
+               Liquid(new Circle(Point(0, h3, 0), Vector(0, 1, 0), r3), 0, 1)};  // liquid surface
 
   // Each facet spans alfa to alfa + dalfa, from radius r1 at the foot to r at the top;
   // alfa is accumulated facet by facet.

@@ -9,11 +9,11 @@ constexpr long MaxImageSize = 65535;
 // One picture of the store.
 class AI_Item {
 public:
-  int Number = 0;            // picture number, unique for the run
-  int Count = 0;             // how many icon pictures use it
-  char* Name = nullptr;      // file name in upper case, owned
-  char* Image = nullptr;     // the whole file: the graphics library's image data, owned
-  unsigned Size = 0;         // bytes in Image
+  int Number = 0;         // picture number, unique for the run
+  int Count = 0;          // how many icon pictures use it
+  char* Name = nullptr;   // file name in upper case, owned
+  char* Image = nullptr;  // the whole file: the graphics library's image data, owned
+  unsigned Size = 0;      // bytes in Image
   AI_Item* Next = nullptr;
 
   // Copies `name`; takes over `image` of `size` bytes. Count 1.
@@ -27,7 +27,7 @@ public:
 
 class AllImages {
 public:
-  static int Count;          // the number the next picture gets; only grows
+  static int Count;  // the number the next picture gets; only grows
   static AI_Item* First;
 
   // Loads the picture file `Fn` (made upper case in place) unless the store has it; sets

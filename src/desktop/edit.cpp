@@ -190,9 +190,7 @@ TEdit::Redraw TEdit::PlainKey(Run& r, int c) {
 TEdit::Redraw TEdit::ExtendedKey(Run& r, int scan, TEvent& Event) {
   const int len = std::strlen(Text);
   switch (scan) {
-    case scHome:
-      Beg = r.CurI = 0;
-      return Redraw::FromBeg;
+    case scHome: Beg = r.CurI = 0; return Redraw::FromBeg;
     case scEnd:
       Beg = 0;
       r.End = r.CurI = len;
@@ -226,8 +224,7 @@ TEdit::Redraw TEdit::ExtendedKey(Run& r, int scan, TEvent& Event) {
       Event.Info.C = cmQuit;
       r.fExit = true;
       return Redraw::None;
-    default:
-      return Redraw::None;
+    default: return Redraw::None;
   }
 }
 

@@ -16,11 +16,11 @@ void OutCharXY(int x, int y, char c);
 
 class TEdit {
 public:
-  TRect R;                   // the field on the screen, taken at each Draw
-  char* Text = nullptr;      // owned; every change allocates a new text
+  TRect R;               // the field on the screen, taken at each Draw
+  char* Text = nullptr;  // owned; every change allocates a new text
   int Font = 0, Direction = 0, CharSize = 0;
-  int d = 32767;             // empty rows above the ink of the font; 32767 = not measured yet
-  int Beg = 0;               // index of the first character shown
+  int d = 32767;  // empty rows above the ink of the font; 32767 = not measured yet
+  int Beg = 0;    // index of the first character shown
 
   explicit TEdit(const char* text);
   ~TEdit();
@@ -43,12 +43,12 @@ private:
   enum class Redraw { None, FromBeg, ToRightMargin };
   // One editing run: where the text is written, and the cursor.
   struct Run {
-    int h = 0;         // text height
-    int y = 0;         // the row the characters are written at
-    int Right = 0;     // the right margin, relative to the field
-    int CurI = 0;      // the cursor's position in the text
-    int CurX = 0;      // its screen column
-    int End = 0;       // the first position after the visible text
+    int h = 0;      // text height
+    int y = 0;      // the row the characters are written at
+    int Right = 0;  // the right margin, relative to the field
+    int CurI = 0;   // the cursor's position in the text
+    int CurX = 0;   // its screen column
+    int End = 0;    // the first position after the visible text
     bool fExit = false;
   };
   // Sets the text style and puts the cursor on the character boundary nearest to column

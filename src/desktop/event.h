@@ -30,7 +30,13 @@ enum : signed char {
 
 // Scan codes of the extended keys that the desktop acts on.
 enum : signed char {
-  scAltX = 45, scHome = 71, scUp = 72, scLeft = 75, scRight = 77, scEnd = 79, scDown = 80,
+  scAltX = 45,
+  scHome = 71,
+  scUp = 72,
+  scLeft = 75,
+  scRight = 77,
+  scEnd = 79,
+  scDown = 80,
   scDelete = 83,
 };
 

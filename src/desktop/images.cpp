@@ -14,9 +14,7 @@ Image::~Image() {
   _Check("Image::~Image2");
 }
 
-void Image::Draw(TRect R, char Active) {
-  AllImages::Draw(NImage, R + PointXY(Active, Active));
-}
+void Image::Draw(TRect R, char Active) { AllImages::Draw(NImage, R + PointXY(Active, Active)); }
 
 Images::Images(char* str, TRect& R) {
   do {

@@ -5,8 +5,8 @@
 
 class Image {
 public:
-  int NImage = 0;            // number of the picture in AllImages
-  Image* Next = nullptr;     // next picture of the same icon
+  int NImage = 0;         // number of the picture in AllImages
+  Image* Next = nullptr;  // next picture of the same icon
 
   // Loads (or shares) the picture file `Fn`; sets the extent of `R` from it.
   Image(char* Fn, TRect& R);
@@ -19,8 +19,8 @@ public:
 
 class Images {
 public:
-  int Count = 0;             // pictures in the ring
-  Image* First = nullptr;    // the picture shown now
+  int Count = 0;           // pictures in the ring
+  Image* First = nullptr;  // the picture shown now
 
   // The pictures named in `str`, each file name enclosed in double quotes. The ring runs
   // from the last name back to the first.

@@ -57,8 +57,7 @@ void TKeys::HandleEvent(TEvent& Event) {
       case '-':
         if (Step > 1) Step -= 1;
         break;
-      default:
-        break;
+      default: break;
     }
     if (moved) SetMouseCoo(x, y);  // the driver keeps it within its limits
   }

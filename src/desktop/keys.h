@@ -7,7 +7,7 @@
 
 struct THotKey {
   TKey K;
-  uint16_t Com = 0;         // the command issued for K
+  uint16_t Com = 0;  // the command issued for K
   THotKey* Next = nullptr;
 
   THotKey() = default;
@@ -18,8 +18,8 @@ struct THotKey {
 };
 
 struct TKeys {
-  THotKey* First = nullptr;   // owns the entries; the one added last comes first
-  int Step = 5;               // pixels per arrow-key step of the mouse cursor
+  THotKey* First = nullptr;       // owns the entries; the one added last comes first
+  int Step = 5;                   // pixels per arrow-key step of the mouse cursor
   signed char fRightPressed = 0;  // 1 while Shift stands in for a held right button
 
   TKeys() = default;

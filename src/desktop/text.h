@@ -4,10 +4,10 @@
 
 class TText {
 public:
-  char* Text = nullptr;      // owned
-  int Font = 0;              // the graphics library's text style: always the 8x8 font,
-  int Direction = 0;         // horizontal,
-  int CharSize = 0;          // at its own size
+  char* Text = nullptr;  // owned
+  int Font = 0;          // the graphics library's text style: always the 8x8 font,
+  int Direction = 0;     // horizontal,
+  int CharSize = 0;      // at its own size
 
   // The text runs from the first character of `str` that is no comma, blank or double
   // quote up to the next double quote or the end.

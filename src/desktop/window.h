@@ -7,7 +7,7 @@
 
 class TWindow {
 public:
-  int Number = 0;            // the number of its section in wins.dat
+  int Number = 0;  // the number of its section in wins.dat
   TRect R;
   int Count = 0;             // active items
   WItem* A_First = nullptr;  // the current active item, head of the ring of Count items

@@ -48,35 +48,17 @@ void ReadKeyword(TWindow& W, char* str) {
   std::string keyword = ReadWord(str, "= ");
   DelChar(str, "= ");
   switch (WCNumber(keyword.data())) {
-    case Comment:
-      break;
-    case TextItem:
-      W.AddItem(WItemType::Text, str);
-      break;
-    case IconItem:
-      W.AddItem(WItemType::Icon, str);
-      break;
-    case EditItem:
-      W.AddItem(WItemType::Edit, str);
-      break;
-    case LineItem:
-      W.AddItem(WItemType::Line, str);
-      break;
+    case Comment: break;
+    case TextItem: W.AddItem(WItemType::Text, str); break;
+    case IconItem: W.AddItem(WItemType::Icon, str); break;
+    case EditItem: W.AddItem(WItemType::Edit, str); break;
+    case LineItem: W.AddItem(WItemType::Line, str); break;
     // The position adds up in the 16 bits of a screen coordinate.
-    case MoveX:
-      W.R.P.X = static_cast<int16_t>(W.R.P.X + Atoi(str));
-      break;
-    case MoveY:
-      W.R.P.Y = static_cast<int16_t>(W.R.P.Y + Atoi(str));
-      break;
-    case ExtentX:
-      W.R.dX = Atoi(str);
-      break;
-    case ExtentY:
-      W.R.dY = Atoi(str);
-      break;
-    default:
-      error(errUnknownKeyword, keyword.c_str(), WC);
+    case MoveX: W.R.P.X = static_cast<int16_t>(W.R.P.X + Atoi(str)); break;
+    case MoveY: W.R.P.Y = static_cast<int16_t>(W.R.P.Y + Atoi(str)); break;
+    case ExtentX: W.R.dX = Atoi(str); break;
+    case ExtentY: W.R.dY = Atoi(str); break;
+    default: error(errUnknownKeyword, keyword.c_str(), WC);
   }
 }
 

@@ -18,9 +18,7 @@ WItem::WItem(WItemType type, char* str, PointXY dP) : Type(type) {
     R.dY = dy;
   }
   switch (type) {
-    case WItemType::Text:
-      Info.Text = new TText(str);
-      break;
+    case WItemType::Text: Info.Text = new TText(str); break;
     case WItemType::Icon:
       DelChar(str, ", \"");
       Info.Icon = new Images(str, R);
@@ -35,28 +33,18 @@ WItem::WItem(WItemType type, char* str, PointXY dP) : Type(type) {
       R.dY = dy + dP.Y - R.P.Y;
       Info.Line = new TLine;
       break;
-    case WItemType::Nothink:
-      break;
+    case WItemType::Nothink: break;
   }
 }
 
 WItem::~WItem() {
   _Check("WItem::~WItem");
   switch (Type) {
-    case WItemType::Text:
-      delete Info.Text;
-      break;
-    case WItemType::Icon:
-      delete Info.Icon;
-      break;
-    case WItemType::Edit:
-      delete Info.Edit;
-      break;
-    case WItemType::Line:
-      delete Info.Line;
-      break;
-    case WItemType::Nothink:
-      break;
+    case WItemType::Text: delete Info.Text; break;
+    case WItemType::Icon: delete Info.Icon; break;
+    case WItemType::Edit: delete Info.Edit; break;
+    case WItemType::Line: delete Info.Line; break;
+    case WItemType::Nothink: break;
   }
 }
 
@@ -64,20 +52,11 @@ void WItem::Draw(char fMouse) {
   bool multiPicture = Type == WItemType::Icon && Info.Icon->Count >= 2;
   if (Command != 0 && !multiPicture) R.Button(fMouse);
   switch (Type) {
-    case WItemType::Text:
-      Info.Text->Draw(R, fMouse);
-      break;
-    case WItemType::Icon:
-      Info.Icon->Draw(R, fMouse);
-      break;
-    case WItemType::Edit:
-      Info.Edit->Draw(R, 1);
-      break;
-    case WItemType::Line:
-      Info.Line->Draw(R, 1);
-      break;
-    case WItemType::Nothink:
-      break;
+    case WItemType::Text: Info.Text->Draw(R, fMouse); break;
+    case WItemType::Icon: Info.Icon->Draw(R, fMouse); break;
+    case WItemType::Edit: Info.Edit->Draw(R, 1); break;
+    case WItemType::Line: Info.Line->Draw(R, 1); break;
+    case WItemType::Nothink: break;
   }
 }
 
@@ -94,11 +73,9 @@ void WItem::HandleEvent(TEvent& Event) {
     case WItemType::Edit:
       if (Event.What == evLeftDown) Info.Edit->HandleEvent(Event);
       break;
-    case WItemType::Line:
-      error("WItem::HandleEvent Line");
+    case WItemType::Line: error("WItem::HandleEvent Line");
     case WItemType::Text:
-    case WItemType::Nothink:
-      break;
+    case WItemType::Nothink: break;
   }
   if (Event.What == evLeftUp) {
     Event.What = evCommand;

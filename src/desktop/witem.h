@@ -12,16 +12,16 @@ enum class WItemType { Nothink = 0, Text = 1, Icon = 2, Edit = 3, Line = 4 };
 
 class WItem {
 public:
-  TRect R;                         // on the screen, absolute
+  TRect R;  // on the screen, absolute
   WItemType Type = WItemType::Nothink;
-  int Command = 0;                 // issued by a click; 0 = passive item
+  int Command = 0;  // issued by a click; 0 = passive item
   union {
     TText* Text;
     Images* Icon;
     TEdit* Edit;
     TLine* Line;
-  } Info{};                        // the content chosen by Type, owned
-  WItem* Next = nullptr;           // next item of the same list or ring
+  } Info{};               // the content chosen by Type, owned
+  WItem* Next = nullptr;  // next item of the same list or ring
 
   // The item described by `str`, the rest of a line of the window description file after
   // its command word; `dP` is the window's position.

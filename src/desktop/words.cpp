@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int Atoi(const char* s) {
-  return static_cast<int16_t>(std::strtol(s, nullptr, 10));
-}
+int Atoi(const char* s) { return static_cast<int16_t>(std::strtol(s, nullptr, 10)); }
 
 signed char In(char c, const char* Str) {
   for (; *Str; ++Str)

@@ -50,7 +50,8 @@ using Pair = double __attribute__((vector_size(16)));
 // The ray parameters at which a half-line enters (t1 < t2) and leaves the slab lo .. hi of
 // one axis: o the origin's coordinate, r the reciprocal of the direction's. For pairs, two
 // slabs at once.
-template <class T> struct Slab {
+template <class T>
+struct Slab {
   T In, Out;
   Slab(T lo, T hi, T o, T r) {
     const T t1 = (lo - o) * r, t2 = (hi - o) * r;

@@ -25,11 +25,17 @@ public:
   }
 };
 
-inline Color operator+(const Color& C, const Color& D) { return Color(C.R + D.R, C.G + D.G, C.B + D.B); }
+inline Color operator+(const Color& C, const Color& D) {
+  return Color(C.R + D.R, C.G + D.G, C.B + D.B);
+}
 // One colour filtered by another.
-inline Color operator*(const Color& C, const Color& D) { return Color(C.R * D.R, C.G * D.G, C.B * D.B); }
+inline Color operator*(const Color& C, const Color& D) {
+  return Color(C.R * D.R, C.G * D.G, C.B * D.B);
+}
 inline Color operator*(const Color& C, double k) { return Color(C.R * k, C.G * k, C.B * k); }
 inline Color operator*(double k, const Color& C) { return Color(k * C.R, k * C.G, k * C.B); }
 inline Color operator/(const Color& C, double k) { return Color(C.R / k, C.G / k, C.B / k); }
-inline signed char operator==(const Color& C, const Color& D) { return C.R == D.R && C.G == D.G && C.B == D.B; }
+inline signed char operator==(const Color& C, const Color& D) {
+  return C.R == D.R && C.G == D.G && C.B == D.B;
+}
 inline signed char operator!=(const Color& C, const Color& D) { return !(C == D); }

@@ -6,16 +6,13 @@
 inline double sqr(double x) { return x * x; }
 
 // The 2x2 determinant |a11 a12; a21 a22|.
-inline double det(double a11, double a12, double a21, double a22) {
-  return a11 * a22 - a12 * a21;
-}
+inline double det(double a11, double a12, double a21, double a22) { return a11 * a22 - a12 * a21; }
 
 // The 3x3 determinant by the rule of Sarrus.
-inline double det(double a11, double a12, double a13,
-                  double a21, double a22, double a23,
+inline double det(double a11, double a12, double a13, double a21, double a22, double a23,
                   double a31, double a32, double a33) {
-  return a11 * a22 * a33 + a12 * a23 * a31 + a13 * a21 * a32
-       - a13 * a22 * a31 - a11 * a23 * a32 - a12 * a21 * a33;
+  return a11 * a22 * a33 + a12 * a23 * a31 + a13 * a21 * a32 - a13 * a22 * a31 - a11 * a23 * a32 -
+         a12 * a21 * a33;
 }
 
 inline void swap(double& A, double& B) {

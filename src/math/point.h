@@ -13,8 +13,12 @@ public:
   constexpr Point(double x, double y, double z) : X(x), Y(y), Z(z) {}
 };
 
-inline Point operator-(const Point& P, const Point& Q) { return Point(P.X - Q.X, P.Y - Q.Y, P.Z - Q.Z); }
-inline Point operator+(const Point& P, const Point& Q) { return Point(P.X + Q.X, P.Y + Q.Y, P.Z + Q.Z); }
+inline Point operator-(const Point& P, const Point& Q) {
+  return Point(P.X - Q.X, P.Y - Q.Y, P.Z - Q.Z);
+}
+inline Point operator+(const Point& P, const Point& Q) {
+  return Point(P.X + Q.X, P.Y + Q.Y, P.Z + Q.Z);
+}
 inline Point operator/(const Point& P, double k) { return Point(P.X / k, P.Y / k, P.Z / k); }
 
 // The distance of two points, written (P , Q).

@@ -15,19 +15,28 @@ public:
   // The position vector of a point.
   constexpr explicit Vector(const Point& P) : X(P.X), Y(P.Y), Z(P.Z) {}
   // The displacement from P1 to P2.
-  constexpr Vector(const Point& P1, const Point& P2) : X(P2.X - P1.X), Y(P2.Y - P1.Y), Z(P2.Z - P1.Z) {}
+  constexpr Vector(const Point& P1, const Point& P2)
+      : X(P2.X - P1.X), Y(P2.Y - P1.Y), Z(P2.Z - P1.Z) {}
 };
 
 inline Vector operator-(const Vector& V) { return Vector(-V.X, -V.Y, -V.Z); }
-inline Vector operator+(const Vector& V, const Vector& W) { return Vector(V.X + W.X, V.Y + W.Y, V.Z + W.Z); }
-inline Vector operator-(const Vector& V, const Vector& W) { return Vector(V.X - W.X, V.Y - W.Y, V.Z - W.Z); }
+inline Vector operator+(const Vector& V, const Vector& W) {
+  return Vector(V.X + W.X, V.Y + W.Y, V.Z + W.Z);
+}
+inline Vector operator-(const Vector& V, const Vector& W) {
+  return Vector(V.X - W.X, V.Y - W.Y, V.Z - W.Z);
+}
 // Componentwise product, not a dot product.
-inline Vector operator*(const Vector& V, const Vector& W) { return Vector(V.X * W.X, V.Y * W.Y, V.Z * W.Z); }
+inline Vector operator*(const Vector& V, const Vector& W) {
+  return Vector(V.X * W.X, V.Y * W.Y, V.Z * W.Z);
+}
 inline Vector operator*(const Vector& V, double k) { return Vector(V.X * k, V.Y * k, V.Z * k); }
 inline Vector operator*(double k, const Vector& V) { return Vector(k * V.X, k * V.Y, k * V.Z); }
 inline Vector operator/(const Vector& V, double k) { return Vector(V.X / k, V.Y / k, V.Z / k); }
 
-inline double operator&(const Vector& V, const Vector& W) { return V.X * W.X + V.Y * W.Y + V.Z * W.Z; }
+inline double operator&(const Vector& V, const Vector& W) {
+  return V.X * W.X + V.Y * W.Y + V.Z * W.Z;
+}
 inline Vector operator&&(const Vector& V, const Vector& W) {
   return Vector(V.Y * W.Z - V.Z * W.Y, V.Z * W.X - V.X * W.Z, V.X * W.Y - V.Y * W.X);
 }
@@ -44,10 +53,14 @@ inline double operator^(const Vector& V, const Vector& W) {
 inline signed char operator||(const Vector& V, const Vector& W) {
   return W.Y * V.X - V.Y * W.X == 0 && W.Z * V.X - V.Z * W.X == 0 && V.Y * W.Z - V.Z * W.Y == 0;
 }
-inline signed char operator==(const Vector& V, const Vector& W) { return V.X == W.X && V.Y == W.Y && V.Z == W.Z; }
+inline signed char operator==(const Vector& V, const Vector& W) {
+  return V.X == W.X && V.Y == W.Y && V.Z == W.Z;
+}
 inline signed char operator!=(const Vector& V, const Vector& W) { return !(V == W); }
 
-inline Point operator+(const Point& P, const Vector& V) { return Point(P.X + V.X, P.Y + V.Y, P.Z + V.Z); }
+inline Point operator+(const Point& P, const Vector& V) {
+  return Point(P.X + V.X, P.Y + V.Y, P.Z + V.Z);
+}
 
 // The unit vector along V; the zero vector comes back unchanged.
 inline Vector Normalize(const Vector& V) {

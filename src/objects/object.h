@@ -14,12 +14,12 @@ constexpr double HitTolerance = 0.001;
 
 class Object {
 public:
-  Color I;              // own colour: scales the ambient and the diffuse terms
-  SurfaceProperty SP;   // shading coefficients
-  signed char M = 0;    // medium code of the first side
-  signed char M12 = 0;  // sum of the medium codes of both sides: crossing from m enters M12 - m
+  Color I;                 // own colour: scales the ambient and the diffuse terms
+  SurfaceProperty SP;      // shading coefficients
+  signed char M = 0;       // medium code of the first side
+  signed char M12 = 0;     // sum of the medium codes of both sides: crossing from m enters M12 - m
   Object* Next = nullptr;  // next object of the scene's list
-  Box Extent;  // where the object can be hit: its Bounds, taken when it joins a scene
+  Box Extent;              // where the object can be hit: its Bounds, taken when it joins a scene
 
   virtual ~Object() = default;
 
@@ -33,7 +33,8 @@ public:
   // otherwise. The shape must not change after the object joined a scene.
   virtual Box Bounds() const { return Box(); }
   // Gives the object its colour, coefficients and the media on its two sides.
-  virtual void Eigenschaft(const Color& c, signed char m1, signed char m2, const SurfaceProperty& sp) {
+  virtual void Eigenschaft(const Color& c, signed char m1, signed char m2,
+                           const SurfaceProperty& sp) {
     M = m1;
     M12 = static_cast<signed char>(m1 + m2);
     I = c;

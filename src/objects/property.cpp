@@ -10,16 +10,9 @@ Color Color_Water(0, 1, 0);
 
 Material::Material(signed char No) {
   switch (No) {
-    case 0:
-      *this = Material(1.00029, 0);
-      break;
-    case 1:
-      *this = m_Water;
-      break;
-    case 2:
-      *this = m_Glass;
-      break;
-    default:
-      *this = Material(1.0, 0);
+    case 0: *this = Material(1.00029, 0); break;
+    case 1: *this = m_Water; break;
+    case 2: *this = m_Glass; break;
+    default: *this = Material(1.0, 0);
   }
 }

@@ -8,7 +8,8 @@
 #include "objects/object.h"
 #include "objects/quadric.h"
 
-template <class Shape> class Revolution : public virtual Object {
+template <class Shape>
+class Revolution : public virtual Object {
 public:
   double H1 = 0;  // lower height bound
   double H2 = 0;  // upper height bound
@@ -25,8 +26,8 @@ public:
   Vector Normal(const Point& P) const override { return AxisNormal(P); }
   Box Bounds() const override {
     // The squared radius is greatest at one of the heights.
-    return BandBounds(std::fmax(Self().SquaredRadius(H1 - Y0), Self().SquaredRadius(H2 - Y0)),
-                      H1, H2);
+    return BandBounds(std::fmax(Self().SquaredRadius(H1 - Y0), Self().SquaredRadius(H2 - Y0)), H1,
+                      H2);
   }
 
 protected:

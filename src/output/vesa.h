@@ -8,14 +8,14 @@
 #pragma pack(push, 1)
 // The VBE controller information block (function 00h), in the BIOS's byte layout.
 struct VESAInfo {
-  char VESA[4];           // "VBE2" before the call, "VESA" after it
-  uint16_t Version;       // BCD: 0x0102 is 1.2
-  uint32_t OEM;           // far pointer to the OEM string
+  char VESA[4];      // "VBE2" before the call, "VESA" after it
+  uint16_t Version;  // BCD: 0x0102 is 1.2
+  uint32_t OEM;      // far pointer to the OEM string
   uint32_t Capabilities;
-  uint32_t ModeList;      // far pointer to the mode numbers, ended by 0xFFFF
-  uint16_t VideoMemory;   // in 64 KB blocks
-  uint16_t Version1;      // OEM software revision
-  uint32_t Firma;         // far pointers to the vendor, product and revision strings
+  uint32_t ModeList;     // far pointer to the mode numbers, ended by 0xFFFF
+  uint16_t VideoMemory;  // in 64 KB blocks
+  uint16_t Version1;     // OEM software revision
+  uint32_t Firma;        // far pointers to the vendor, product and revision strings
   uint32_t Name;
   uint32_t Version2;
   uint8_t Reserved[222];
@@ -40,8 +40,8 @@ struct VESAModeInfo {
 
 class VESA {
 public:
-  signed char fVESA;          // a VBE BIOS answered "VESA"
-  int16_t CurrentBank = -1;   // window A's position as last set; none yet
+  signed char fVESA;         // a VBE BIOS answered "VESA"
+  int16_t CurrentBank = -1;  // window A's position as last set; none yet
   int16_t BytesPerScanLine = 0;
   int16_t XResolution = 0, YResolution = 0;  // the screen in pixels; nothing is drawn beyond
   signed char BytesPerPixel = 0;

@@ -13,8 +13,8 @@
 #include "platform/bios.h"
 #include "platform/codepage.h"
 #include "platform/heap.h"
-#include "platform/machine.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/textscreen.h"
 
 FILE* ErrorOutput = stdout;
@@ -33,7 +33,8 @@ constexpr const char* Source[errLast + 1] = {
     "Установленная видеокарта не поддерживает режимы HiColor и TrueColor 640x480",
     "В файле '\1'\nдлина одной строки не должна превышать 79 символов",
     "Неизвестная команда '\1' в файле 'wins.dat'\nСписок допустимых команд:",
-    "Окно номер \1 не найдено.\nВ файле 'wins.dat' окна должны следовать в порядке возрастания их номеров",
+    "Окно номер \1 не найдено.\nВ файле 'wins.dat' окна должны следовать в порядке возрастания их "
+    "номеров",
     "Неправильный формат файла '\1'",
     "Превышен допустимый объём изображения в файле '\1'",
     "Ошибка при регистрации шрифта (\1)",

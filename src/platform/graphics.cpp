@@ -94,9 +94,7 @@ const char* GraphicsLibrary::GraphErrorMsg(int code) {
       return ErrorText.c_str();
     case grInvalidDriver: return "Invalid graphics driver";
     case grInvalidMode: return "Invalid graphics mode";
-    default:
-      ErrorText = "Graphics error " + std::to_string(code);
-      return ErrorText.c_str();
+    default: ErrorText = "Graphics error " + std::to_string(code); return ErrorText.c_str();
   }
 }
 

@@ -8,8 +8,8 @@
 
 class Machine;
 
-enum { VGA = 9, VGAHI = 2 };            // driver and mode of initgraph
-enum { COPY_PUT = 0, XOR_PUT = 1 };     // setwritemode (lines and rectangles), putimage
+enum { VGA = 9, VGAHI = 2 };         // driver and mode of initgraph
+enum { COPY_PUT = 0, XOR_PUT = 1 };  // setwritemode (lines and rectangles), putimage
 enum { SOLID_LINE = 0, USERBIT_LINE = 4, NORM_WIDTH = 1 };
 enum { SOLID_FILL = 1 };
 enum { LEFT_TEXT = 0, CENTER_TEXT = 1, TOP_TEXT = 2 };

@@ -615,7 +615,6 @@ void CloseMine() {
   if (mine != shared) Retire(*mine);
 }
 
-
 // A new block, or null when the limit or the memory refuses it.
 void* TryAllocate(std::size_t size, std::size_t align) {
   Table& t = Mine();
@@ -627,8 +626,8 @@ void* TryAllocate(std::size_t size, std::size_t align) {
   if (size > room && !Grant(t, size - room)) return nullptr;
   if (!HasRoom(t)) return nullptr;
   const bool small = Small(size, align);
-  const std::size_t bytes = small ? SlotBytes(ClassOf(size))
-                                  : RoundUp(GuardSize + align + size + GuardSize, pageSize);
+  const std::size_t bytes =
+      small ? SlotBytes(ClassOf(size)) : RoundUp(GuardSize + align + size + GuardSize, pageSize);
   unsigned char* raw = small ? TakeSlot(t, ClassOf(size)) : TakeRun(bytes);
   if (raw == nullptr) return nullptr;
   unsigned char* data = reinterpret_cast<unsigned char*>(
@@ -884,12 +883,12 @@ void HeapFreeze() {
         std::partition_point(frozen.blocks, end,
                              [page](const FrozenBlock& b) { return b.Back + GuardSize <= page; }) -
         frozen.blocks);
-    frozen.last[k] = std::size_t(
-        std::partition_point(frozen.blocks, end,
-                             [page, size = pageSize](const FrozenBlock& b) {
-                               return b.Front < page + size;
-                             }) -
-        frozen.blocks);
+    frozen.last[k] =
+        std::size_t(std::partition_point(frozen.blocks, end,
+                                         [page, size = pageSize](const FrozenBlock& b) {
+                                           return b.Front < page + size;
+                                         }) -
+                    frozen.blocks);
     frozen.written[k] = 0;
     frozen.listed[k] = 0;
   }

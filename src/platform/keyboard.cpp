@@ -20,8 +20,10 @@ int Keyboard::Get() {
   while (Buffer.empty()) {
     // Waiting for a key that nothing can deliver would hang the program for ever.
     if (!Pc.Driver().KeyCanCome()) {
-      std::fputs("getch: waiting for a key, but no key can come (no window, no terminal, "
-                 "no scripted input)\n", stderr);
+      std::fputs(
+          "getch: waiting for a key, but no key can come (no window, no terminal, "
+          "no scripted input)\n",
+          stderr);
       std::exit(255);
     }
     Pc.Driver().Pump(true);

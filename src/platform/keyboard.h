@@ -21,7 +21,13 @@ bool KeyCanCome();
 void ctrlbrk(int (*handler)());
 
 // The host's side of the keyboard: what the outside world types arrives here.
-enum : uint8_t { kShiftRight = 0x01, kShiftLeft = 0x02, kCtrl = 0x04, kAlt = 0x08, kScrollLock = 0x10 };
+enum : uint8_t {
+  kShiftRight = 0x01,
+  kShiftLeft = 0x02,
+  kCtrl = 0x04,
+  kAlt = 0x08,
+  kScrollLock = 0x10
+};
 // Puts a key into the buffer; an extended key goes in as 0 and its scan code.
 void PushKey(uint8_t code);
 void PushExtendedKey(uint8_t scan);

@@ -13,7 +13,11 @@ Machine* current = nullptr;
 }  // namespace
 
 Machine::Machine(const VideoCard& card, std::size_t memory)
-    : Graphics(*this), Mouse(*this), Keys(*this), Memory(memory), Console(*this),
+    : Graphics(*this),
+      Mouse(*this),
+      Keys(*this),
+      Memory(memory),
+      Console(*this),
       Previous(current) {
   InstallCard(card);
   current = this;
@@ -80,11 +84,15 @@ std::size_t MemoryFromEnvironment() {
 VideoCard& Card() { return CurrentMachine().Card; }
 void InstallCard(const VideoCard& capabilities) { CurrentMachine().InstallCard(capabilities); }
 void int10(REGS& r) { CurrentMachine().Card.Int10(r); }
-const void* RealPointer(uint32_t farPointer) { return CurrentMachine().Card.RealPointer(farPointer); }
+const void* RealPointer(uint32_t farPointer) {
+  return CurrentMachine().Card.RealPointer(farPointer);
+}
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().Card.Poke(segment, offset, value);
 }
-uint8_t peekb(uint16_t segment, uint16_t offset) { return CurrentMachine().Card.Peek(segment, offset); }
+uint8_t peekb(uint16_t segment, uint16_t offset) {
+  return CurrentMachine().Card.Peek(segment, offset);
+}
 void TextWrite(const char* cp866) { CurrentMachine().Card.TextWrite(cp866); }
 
 // DOS: the handlers this machine has are the video BIOS, DOS itself and the mouse driver.
@@ -112,7 +120,9 @@ void setgraphmode(int mode) { Graphics().SetGraphMode(mode); }
 void cleardevice() { Graphics().ClearDevice(); }
 void setcolor(int color) { Graphics().SetColor(color); }
 int getcolor() { return Graphics().GetColor(); }
-void setfillstyle(int /*pattern: every fill is solid*/, int color) { Graphics().SetFillStyle(color); }
+void setfillstyle(int /*pattern: every fill is solid*/, int color) {
+  Graphics().SetFillStyle(color);
+}
 void setwritemode(int mode) { Graphics().SetWriteMode(mode); }
 void setlinestyle(int style, unsigned pattern, int /*thickness: always one pixel*/) {
   Graphics().SetLineStyle(style, pattern);
@@ -125,7 +135,9 @@ void bar(int left, int top, int right, int bottom) { Graphics().Bar(left, top, r
 void putpixel(int x, int y, int color) { Graphics().PutPixel(x, y, color); }
 unsigned getpixel(int x, int y) { return Graphics().GetPixel(x, y); }
 void settextstyle(int /*font*/, int /*direction*/, int /*size*/) {}
-void settextjustify(int horizontal, int vertical) { Graphics().SetTextJustify(horizontal, vertical); }
+void settextjustify(int horizontal, int vertical) {
+  Graphics().SetTextJustify(horizontal, vertical);
+}
 void outtextxy(int x, int y, const char* text) { Graphics().OutTextXY(x, y, text); }
 void putimage(int x, int y, const void* image, unsigned size, int op) {
   Graphics().PutImage(x, y, image, size, op);

@@ -48,7 +48,7 @@ public:
   Keyboard Keys;
   PcSpeaker Speaker;
   Clock Timer;
-  std::size_t Memory;  // bytes
+  std::size_t Memory;   // bytes
   ConsoleHost Console;  // the terminal, which drives a machine that has no other host
 
 private:

@@ -101,13 +101,8 @@ void MouseDriver::Int33(REGS& r) {
       SetLimits(MinY, MaxY, r.cx, r.dx);
       Clip();
       break;
-    case 0x1D:
-      Page = r.bx;
-      break;
-    case 0x1E:
-      r.bx = static_cast<uint16_t>(Page);
-      break;
-    default:
-      break;
+    case 0x1D: Page = r.bx; break;
+    case 0x1E: r.bx = static_cast<uint16_t>(Page); break;
+    default: break;
   }
 }

@@ -32,16 +32,16 @@ public:
   // as up until it is pressed anew.
   void ForgetChanges();
 
-  bool Installed = true;             // false leaves interrupt vector 33h empty
-  int X = 320, Y = 240;              // cursor position in screen pixels
-  int Shown = -1;                    // show/hide count: the cursor is visible at 0
+  bool Installed = true;                           // false leaves interrupt vector 33h empty
+  int X = 320, Y = 240;                            // cursor position in screen pixels
+  int Shown = -1;                                  // show/hide count: the cursor is visible at 0
   int MinX = 0, MaxX = 639, MinY = 0, MaxY = 479;  // limits of the cursor, inclusive
-  uint16_t Buttons = 0;              // bit 0 left, bit 1 right, as the last poll reported them
-  int Reported = kPollsPerChange;    // polls that have reported Buttons
-  HardwareDeque<uint16_t> Changes;   // button states not yet reported, oldest first
-  int Page = 0;                      // display page of the cursor
-  uint32_t Polls = 0;                // how often the program read position and buttons
-  uint32_t KeyReads = 0;             // keys read by the program up to the last poll
+  uint16_t Buttons = 0;             // bit 0 left, bit 1 right, as the last poll reported them
+  int Reported = kPollsPerChange;   // polls that have reported Buttons
+  HardwareDeque<uint16_t> Changes;  // button states not yet reported, oldest first
+  int Page = 0;                     // display page of the cursor
+  uint32_t Polls = 0;               // how often the program read position and buttons
+  uint32_t KeyReads = 0;            // keys read by the program up to the last poll
   // How often the cursor was put somewhere the hardware did not move it: by the program
   // (function 0, 4, a new limit) or by a limit that stopped a move. A host with a real
   // pointer puts that pointer there too.

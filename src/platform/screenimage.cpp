@@ -70,9 +70,9 @@ RgbImage VesaScreen(const VideoCard& card) {
 
 // The mouse arrow, its tip at the top left: B black edge, W white inside.
 const char* const Arrow[] = {
-    "B",        "BB",        "BWB",        "BWWB",      "BWWWB",     "BWWWWB",
-    "BWWWWWB",  "BWWWWWWB",  "BWWWWWWWB",  "BWWWWWWWWB", "BWWWWWBBBBB", "BWWBWWB",
-    "BWB BWWB", "BB  BWWB",  "B    BWWB",  "     BWWB", "      BB",
+    "B",        "BB",       "BWB",       "BWWB",       "BWWWB",       "BWWWWB",
+    "BWWWWWB",  "BWWWWWWB", "BWWWWWWWB", "BWWWWWWWWB", "BWWWWWBBBBB", "BWWBWWB",
+    "BWB BWWB", "BB  BWWB", "B    BWWB", "     BWWB",  "      BB",
 };
 
 void DrawArrow(RgbImage& image, int x, int y) {

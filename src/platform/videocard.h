@@ -39,22 +39,22 @@ private:
 
 struct VideoCard {
   // Capabilities.
-  bool HasVbe = true;                 // a VBE BIOS answers function 00h
-  uint16_t VbeVersion = 0x0200;       // BCD
-  uint16_t MemoryBlocks = 64;         // video memory in 64 KB blocks
+  bool HasVbe = true;                                      // a VBE BIOS answers function 00h
+  uint16_t VbeVersion = 0x0200;                            // BCD
+  uint16_t MemoryBlocks = 64;                              // video memory in 64 KB blocks
   HardwareVector<uint16_t> Modes = {0x110, 0x111, 0x112};  // VESA modes offered
-  bool ModeListInBlock = false;       // function 00h puts the mode list inside the caller's block
+  bool ModeListInBlock = false;  // function 00h puts the mode list inside the caller's block
 
   // State.
-  int Mode = 3;                        // 3 text 80x25, 0x12 VGA 640x480x16, 0x110..0x112 VESA
-  VideoMemory Memory;                  // MemoryBlocks * 64 KB, once the card is in a machine
-  int Bank = 0;                        // position of window A in 64 KB units
-  HardwareVector<uint8_t> Vga;         // mode 12h: 640*480 palette indices, row by row
-  uint16_t Text[25][80] = {};          // mode 3: character (cp866) | attribute << 8
-  int CursorRow = 0, CursorColumn = 0; // text cursor
-  uint32_t Changes = 0;                // counts writes, so a host redraws only after a change
-  HardwareVector<uint8_t> Rom;         // the BIOS's strings and mode list at segment C000h
-  uint8_t* LastBlock = nullptr;        // the caller's block of the last function 00h call
+  int Mode = 3;                         // 3 text 80x25, 0x12 VGA 640x480x16, 0x110..0x112 VESA
+  VideoMemory Memory;                   // MemoryBlocks * 64 KB, once the card is in a machine
+  int Bank = 0;                         // position of window A in 64 KB units
+  HardwareVector<uint8_t> Vga;          // mode 12h: 640*480 palette indices, row by row
+  uint16_t Text[25][80] = {};           // mode 3: character (cp866) | attribute << 8
+  int CursorRow = 0, CursorColumn = 0;  // text cursor
+  uint32_t Changes = 0;                 // counts writes, so a host redraws only after a change
+  HardwareVector<uint8_t> Rom;          // the BIOS's strings and mode list at segment C000h
+  uint8_t* LastBlock = nullptr;         // the caller's block of the last function 00h call
 
   // The BIOS (bios.h describes the calls).
   void Int10(REGS& r);

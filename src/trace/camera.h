@@ -15,8 +15,7 @@ public:
   Camera() = default;
   // At p looking along Dir, with Up upwards on the screen; only the part of Up across Dir
   // matters, and an Up parallel to Dir leaves I and J zero.
-  Camera(const Point& p, const Vector& Dir, const Vector& Up)
-      : P(p), K(Normalize(Dir)) {
+  Camera(const Point& p, const Vector& Dir, const Vector& Up) : P(p), K(Normalize(Dir)) {
     I = Normalize(Up && Dir);
     J = -Normalize(K && I);
   }

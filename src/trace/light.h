@@ -5,9 +5,9 @@
 
 class Light {
 public:
-  Color I;               // intensity
-  Point C;               // position
-  Light* Next = nullptr; // next light of the scene
+  Color I;                // intensity
+  Point C;                // position
+  Light* Next = nullptr;  // next light of the scene
 
   Light() = default;
 };

@@ -16,9 +16,9 @@ constexpr double NoHit = 1.797693e+308;
 class Scene {
 public:
   Camera Cam;
-  Light* Lights = nullptr;   // head of the light list
-  Object* Objects = nullptr; // head of the object list
-  Box Extent;                // around the boxes of all objects added; unbounded before the first
+  Light* Lights = nullptr;    // head of the light list
+  Object* Objects = nullptr;  // head of the object list
+  Box Extent;                 // around the boxes of all objects added; unbounded before the first
   // The boxes of the first Listed objects of the list, in list order and side by side by axis,
   // so that a search tests two boxes at once. A scene of more objects tests their own boxes
   // one after the other.

@@ -14,15 +14,15 @@ enum class RayType : signed char { v = 0, r = 1, p = 2 };
 // children report their colours into Is and It.
 struct StackItem {
   RayType Type = RayType::v;
-  Object* Obj = nullptr;        // the object hit; null until the ray is intersected
-  Vector Dir;                   // unit direction
-  Point P;                      // origin; after the intersection the hit point
-  double d = 0;                 // distance from the origin to the hit point
-  Color It;                     // colour of the refracted child
-  Color Is;                     // colour of the reflected child
-  signed char M = 0;            // medium code of the medium the ray travels through
-  Vector n;                     // unit normal at the hit point, turned against the ray
-  StackItem* Link = nullptr;    // the record below on the stack
+  Object* Obj = nullptr;      // the object hit; null until the ray is intersected
+  Vector Dir;                 // unit direction
+  Point P;                    // origin; after the intersection the hit point
+  double d = 0;               // distance from the origin to the hit point
+  Color It;                   // colour of the refracted child
+  Color Is;                   // colour of the reflected child
+  signed char M = 0;          // medium code of the medium the ray travels through
+  Vector n;                   // unit normal at the hit point, turned against the ray
+  StackItem* Link = nullptr;  // the record below on the stack
 };
 
 class Stack {

@@ -106,8 +106,9 @@ TEST_F(CommandsTest, PresetCommandsApplyTheirPresetAndCloseTheChoice) {
     Material M;
     Color C;
     bool operator==(const Liquid& l) const {
-      return Surf.Ka == l.Surf.Ka && Surf.Kd == l.Surf.Kd && Surf.Ks == l.Surf.Ks && Surf.Kt == l.Surf.Kt &&
-             Surf.p == l.Surf.p && M.Eta == l.M.Eta && M.Kabs == l.M.Kabs && C == l.C;
+      return Surf.Ka == l.Surf.Ka && Surf.Kd == l.Surf.Kd && Surf.Ks == l.Surf.Ks &&
+             Surf.Kt == l.Surf.Kt && Surf.p == l.Surf.p && M.Eta == l.M.Eta && M.Kabs == l.M.Kabs &&
+             C == l.C;
     }
   };
   const auto Spoil = [] {
@@ -168,11 +169,11 @@ TEST_F(CommandsTest, AReopenedWindowShowsTheValuesInEffect) {
   };
   const std::vector<uint16_t> glass = {12}, liquid = {13, 59}, camera = {18}, light = {19};
   const std::vector<Case> cases = {
-      {21, glass, {20}, "1.7", "1.7"},      {22, glass, {20}, "0.010", "0.01"},
-      {210, glass, {20}, "1e-7", "1e-07"},  {27, glass, {20}, " 12abc", "12"},
-      {31, liquid, {30}, "1.360", "1.36"},  {38, liquid, {30}, "", "0"},
-      {61, camera, {60}, "45", "45"},       {61, camera, {60}, "91", "10"},
-      {71, light, {70}, "50", "100"},       {73, light, {70}, "0", "-100"},
+      {21, glass, {20}, "1.7", "1.7"},     {22, glass, {20}, "0.010", "0.01"},
+      {210, glass, {20}, "1e-7", "1e-07"}, {27, glass, {20}, " 12abc", "12"},
+      {31, liquid, {30}, "1.360", "1.36"}, {38, liquid, {30}, "", "0"},
+      {61, camera, {60}, "45", "45"},      {61, camera, {60}, "91", "10"},
+      {71, light, {70}, "50", "100"},      {73, light, {70}, "0", "-100"},
       {74, light, {70}, "0.5", "0.5"},
   };
   for (const Case& c : cases) {
@@ -220,7 +221,8 @@ TEST_F(CommandsTest, WindowListGoesToStandardOutput) {
   Send(A, 65533);
   Send(A, 18);
   Send(A, 65533);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "N = 2, X = 216, Y = 8\nN = 6, X = 216, Y = 384\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "N = 2, X = 216, Y = 8\nN = 6, X = 216, Y = 384\n");
 }
 
 TEST_F(CommandsTest, FreeMemoryIsDrawnInTheCorner) {
@@ -249,7 +251,9 @@ TEST_F(CommandsTest, FreeMemoryOnADamagedHeapIsError1) {
         block[past] = 0;
         Send(A, 65532);
       },
-      1, testing::Eq("Ошибка #1 !\n\nNearHeapSize: Обнаружены ошибочные блоки памяти\n\nПрограмма остановлена ...\n"));
+      1,
+      testing::Eq("Ошибка #1 !\n\nNearHeapSize: Обнаружены ошибочные блоки памяти\n\nПрограмма "
+                  "остановлена ...\n"));
 }
 
 TEST_F(CommandsTest, MemoryRunningOutIsError4) {

@@ -52,7 +52,8 @@ TEST_F(DataFolderTest, StandsInTheFolderWhileItLives) {
 // A desktop of the user's own in the current folder wins over the shipped one, and its
 // pictures go to the current folder.
 TEST_F(DataFolderTest, DesktopInTheCurrentFolderIsUsed) {
-  std::ofstream("wins.dat") << "[1]\nX = 100\nY = 100\nDX = 20\nDY = 20\nTEXT = 16, 2, 2, 16, 16, \"R\"\n";
+  std::ofstream("wins.dat")
+      << "[1]\nX = 100\nY = 100\nDX = 20\nDY = 20\nTEXT = 16, 2, 2, 16, 16, \"R\"\n";
   Desk.MoveMouse(110, 110);
   Desk.Key(13);
   Desk.WaitForGetch();

@@ -13,7 +13,8 @@
 
 // BOKAL_TEST_DATA is tests/app/data of the source tree.
 const std::string ShippedData =
-    (std::filesystem::path(BOKAL_TEST_DATA).parent_path().parent_path().parent_path() / "data").string();
+    (std::filesystem::path(BOKAL_TEST_DATA).parent_path().parent_path().parent_path() / "data")
+        .string();
 
 void DesktopHost::Pump(bool idle) {
   HeadlessHost::Pump(idle);
@@ -60,7 +61,8 @@ PointXY Item(int window, int command) {
       wins.Read(n);
       WItem* item = wins.Last->A_First;
       for (int i = 0; i < wins.Last->Count; ++i, item = item->Next)
-        items[{n, item->Command}] = PointXY(item->R.P.X + item->R.dX / 2, item->R.P.Y + item->R.dY / 2);
+        items[{n, item->Command}] =
+            PointXY(item->R.P.X + item->R.dX / 2, item->R.P.Y + item->R.dY / 2);
     }
     AllImages::Done();
   }

@@ -21,7 +21,8 @@ protected:
     Old = std::filesystem::current_path();
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests
-    Folder = std::filesystem::temp_directory_path() / ("bokal_app_" + std::to_string(getpid()) + "_" + name);
+    Folder = std::filesystem::temp_directory_path() /
+             ("bokal_app_" + std::to_string(getpid()) + "_" + name);
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     std::filesystem::current_path(Folder);
@@ -48,7 +49,8 @@ protected:
     return lines;
   }
   static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 
 private:

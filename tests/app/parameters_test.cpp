@@ -14,8 +14,9 @@ TEST_F(ParametersTest, CameraAngleOutside0To90Becomes10Degrees) {
     const char* Text;
     double Radians;
   };
-  const Case cases[] = {{"45", M_PI / 4}, {"90", M_PI / 2}, {"0", 0},     {"91", 10 * M_PI / 180},
-                        {"-5", 10 * M_PI / 180}, {"", 0},   {"nan", 10 * M_PI / 180}, {"30abc", M_PI / 6}};
+  const Case cases[] = {{"45", M_PI / 4},         {"90", M_PI / 2},        {"0", 0},
+                        {"91", 10 * M_PI / 180},  {"-5", 10 * M_PI / 180}, {"", 0},
+                        {"nan", 10 * M_PI / 180}, {"30abc", M_PI / 6}};
   for (const Case& c : cases) {
     Application A{WithoutDesktop()};
     ASSERT_EQ(SetParameter(A, 61, atof(c.Text)), 1);
@@ -28,9 +29,9 @@ TEST_F(ParametersTest, LightNearTheAxisIsPushedOut) {
     uint16_t Command;
     double x, Expected;
   };
-  const Case cases[] = {{71, 50, 100},  {71, -50, 100},   {71, -100, -100}, {71, 150, 150}, {71, 100, 100},
-                        {73, 0, -100},  {73, 99.9, -100}, {73, 100, 100},   {73, -120, -120},
-                        {72, 0, 0},     {72, -3, -3}};
+  const Case cases[] = {{71, 50, 100},    {71, -50, 100}, {71, -100, -100}, {71, 150, 150},
+                        {71, 100, 100},   {73, 0, -100},  {73, 99.9, -100}, {73, 100, 100},
+                        {73, -120, -120}, {72, 0, 0},     {72, -3, -3}};
   for (const Case& c : cases) {
     Application A{WithoutDesktop()};
     ASSERT_EQ(SetParameter(A, c.Command, c.x), 1);

@@ -62,9 +62,10 @@ TEST_F(ProgramTest, TypedGlassIndexAndVesselFromTheIconReachThePicture) {
   EXPECT_EQ(Lines("PICT/pict0000.dat").at(1), "  Eta  = 1.7");
   EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
   EXPECT_TRUE(picture == Picture([](Application& A) {
-    m_Glass.Eta = 1.7;
-    A.Type2();
-  })) << "the wine glass with the glass index 1.7";
+                m_Glass.Eta = 1.7;
+                A.Type2();
+              }))
+      << "the wine glass with the glass index 1.7";
 }
 
 TEST_F(ProgramTest, FacetedTumblerWithTheTypedNumberOfFacets) {
@@ -77,9 +78,10 @@ TEST_F(ProgramTest, FacetedTumblerWithTheTypedNumberOfFacets) {
   Desk.Key(' ');
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(Bytes("PICT/pict0000.tga") == Picture([](Application& A) {
-    A.grcount = 6;
-    A.Type4();
-  })) << "the tumbler with six facets";
+                A.grcount = 6;
+                A.Type4();
+              }))
+      << "the tumbler with six facets";
 }
 
 // Both buttons held are the left one: the window under the mouse is not dragged.
@@ -127,9 +129,10 @@ TEST_F(ProgramTest, PresetChangesTheLiquidOfTheNextReport) {
   EXPECT_EQ(RunProgram(), 0);
   const std::vector<std::string> report = Lines("PICT/pict0000.dat");
   const std::vector<std::string> liquid(report.begin() + 12, report.begin() + 23);
-  EXPECT_EQ(liquid, (std::vector<std::string>{"Параметры жидкости", "  Eta  = 1.36", "  Kabs = 0",
-                                               "  Ka   = 1", "  Kd   = 0", "  Ks   = 0.5", "  Kt   = 1",
-                                               "  p    = 10", "  R    = 1", "  G    = 0", "  B    = 0"}));
+  EXPECT_EQ(liquid,
+            (std::vector<std::string>{"Параметры жидкости", "  Eta  = 1.36", "  Kabs = 0",
+                                      "  Ka   = 1", "  Kd   = 0", "  Ks   = 0.5", "  Kt   = 1",
+                                      "  p    = 10", "  R    = 1", "  G    = 0", "  B    = 0"}));
   EXPECT_EQ(Desk.Screen, Drawn({1})) << "the preset closes window 5";
 }
 
@@ -423,29 +426,28 @@ TEST_P(ExitTest, EndsWithACleanShutdown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ExitTest,
-    testing::Values(
-        ExitPath{"Esc", [](HeadlessHost& h) { h.Key(27); }},
-        ExitPath{"AltX", [](HeadlessHost& h) { h.ExtendedKey(45); }},
-        ExitPath{"ExitButton",
-                 [](HeadlessHost& h) {
-                   const PointXY p = Item(1, 17);
-                   h.MoveMouse(p.X, p.Y);
-                   h.Press(kLeftButton);
-                   h.Release(kLeftButton);
-                 }},
-        ExitPath{"RightButtonAtTheCorner",
-                 [](HeadlessHost& h) {
-                   h.MoveMouse(0, 0);
-                   h.Press(kRightButton);
-                   h.Release(kRightButton);
-                 }},
-        ExitPath{"AltXWhileEditing",
-                 [](HeadlessHost& h) {
-                   const PointXY p = Item(1, 15);
-                   h.MoveMouse(p.X, p.Y);
-                   h.Press(kLeftButton);
-                   h.ExtendedKey(45);
-                 }}),
+    testing::Values(ExitPath{"Esc", [](HeadlessHost& h) { h.Key(27); }},
+                    ExitPath{"AltX", [](HeadlessHost& h) { h.ExtendedKey(45); }},
+                    ExitPath{"ExitButton",
+                             [](HeadlessHost& h) {
+                               const PointXY p = Item(1, 17);
+                               h.MoveMouse(p.X, p.Y);
+                               h.Press(kLeftButton);
+                               h.Release(kLeftButton);
+                             }},
+                    ExitPath{"RightButtonAtTheCorner",
+                             [](HeadlessHost& h) {
+                               h.MoveMouse(0, 0);
+                               h.Press(kRightButton);
+                               h.Release(kRightButton);
+                             }},
+                    ExitPath{"AltXWhileEditing",
+                             [](HeadlessHost& h) {
+                               const PointXY p = Item(1, 15);
+                               h.MoveMouse(p.X, p.Y);
+                               h.Press(kLeftButton);
+                               h.ExtendedKey(45);
+                             }}),
     [](const testing::TestParamInfo<ExitPath>& i) { return std::string(i.param.Name); });
 
 TEST_F(ProgramTest, RightButtonReleasedElsewhereGoesToTheWindows) {
@@ -498,7 +500,8 @@ TEST_F(ProgramTest, CardWithoutTrueColourRendersInTheFirstHiColourMode) {
     host.Key(13);
     host.Key(' ');  // the first row is enough
     EXPECT_EQ(RunProgram(), 0);
-    for (int m : {0x110, 0x111, 0x112}) EXPECT_EQ(host.ModesSeen[m], m == c.Expected) << std::hex << m;
+    for (int m : {0x110, 0x111, 0x112})
+      EXPECT_EQ(host.ModesSeen[m], m == c.Expected) << std::hex << m;
   }
 }
 
@@ -517,7 +520,8 @@ private:
 };
 
 void ShowStateAtExit() {
-  std::fprintf(stderr, "mode %d, pointer %s, heap %s\n", Card().Mode, Mouse().Shown < 0 ? "hidden" : "shown",
+  std::fprintf(stderr, "mode %d, pointer %s, heap %s\n", Card().Mode,
+               Mouse().Shown < 0 ? "hidden" : "shown",
                heapcheck() == HEAP_CORRUPT ? "damaged" : "correct");
 }
 

@@ -33,13 +33,39 @@ TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   A.Type1();
-  const std::vector<std::string> expected = {
-      "Параметры стекла", "  Eta  = 1.5", "  Kabs = 0.01", "  Ka   = 1", "  Kd   = 0.2",
-      "  Ks   = 0.5", "  Kt   = 0.8", "  p    = 10", "  R    = 0", "  G    = 0", "  B    = 0.3",
-      "", "Параметры жидкости", "  Eta  = 1.33", "  Kabs = 0", "  Ka   = 1", "  Kd   = 0",
-      "  Ks   = 0.5", "  Kt   = 1", "  p    = 10", "  R    = 0", "  G    = 1", "  B    = 0",
-      "", "Камера", "  Alfa = 11.3099",
-      "", "Источник света", "  X = 100", "  Y = 150", "  Z = -100", "  I = 1", ""};
+  const std::vector<std::string> expected = {"Параметры стекла",
+                                             "  Eta  = 1.5",
+                                             "  Kabs = 0.01",
+                                             "  Ka   = 1",
+                                             "  Kd   = 0.2",
+                                             "  Ks   = 0.5",
+                                             "  Kt   = 0.8",
+                                             "  p    = 10",
+                                             "  R    = 0",
+                                             "  G    = 0",
+                                             "  B    = 0.3",
+                                             "",
+                                             "Параметры жидкости",
+                                             "  Eta  = 1.33",
+                                             "  Kabs = 0",
+                                             "  Ka   = 1",
+                                             "  Kd   = 0",
+                                             "  Ks   = 0.5",
+                                             "  Kt   = 1",
+                                             "  p    = 10",
+                                             "  R    = 0",
+                                             "  G    = 1",
+                                             "  B    = 0",
+                                             "",
+                                             "Камера",
+                                             "  Alfa = 11.3099",
+                                             "",
+                                             "Источник света",
+                                             "  X = 100",
+                                             "  Y = 150",
+                                             "  Z = -100",
+                                             "  I = 1",
+                                             ""};
   const std::vector<std::string> lines = Lines("PICT/pict0000.dat");
   ASSERT_EQ(lines.size(), expected.size() + 1);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
@@ -135,7 +161,11 @@ TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
     Application A{WithoutDesktop()};
     A.VESAMode = mode;
     A.Type1();
-    pictures.push_back(Bytes("PICT/pict" + std::string(mode == 0x110 ? "0000" : mode == 0x111 ? "0001" : "0002") + ".tga"));
+    pictures.push_back(Bytes("PICT/pict" +
+                             std::string(mode == 0x110   ? "0000"
+                                         : mode == 0x111 ? "0001"
+                                                         : "0002") +
+                             ".tga"));
   }
   ASSERT_EQ(pictures[0].size(), 18u + 4 + 200 * 480 * 3);
   EXPECT_TRUE(pictures[0] == pictures[1]) << "110h and 111h differ";
@@ -144,7 +174,8 @@ TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
   for (int y = 0; y < 480; y += 7)
     for (int x = 0; x < 200; x += 3)
       for (int c = 0; c < 3; ++c)
-        ASSERT_EQ(Card().Memory[1920 * y + 3 * (200 + x) + c], pictures[2][22 + 3 * (200 * y + x) + c])
+        ASSERT_EQ(Card().Memory[1920 * y + 3 * (200 + x) + c],
+                  pictures[2][22 + 3 * (200 * y + x) + c])
             << x << "," << y;
   EXPECT_EQ(Card().Mode, 0x12) << "back in the desktop's mode";
 }
@@ -305,25 +336,22 @@ TEST_P(RenderFailure, IsError18AndTheCounterStays) {
     std::filesystem::create_symlink("/dev/full", u.What);
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  EXPECT_FATAL(
-      {
-        RenderDisc(A);
-      },
-      18, std::string("Не могу создать файл '") + u.Error + "'");
+  EXPECT_FATAL({ RenderDisc(A); }, 18, std::string("Не могу создать файл '") + u.Error + "'");
   if (std::string(u.What) != CounterFile) {
     EXPECT_FALSE(std::filesystem::exists(CounterFile));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RenderFailure,
-                         testing::Values(Unwritable{"PICT/pict0000.tga", false, "PICT/pict0000.tga"},
-                                         Unwritable{"PICT/pict0000.dat", false, "PICT/pict0000.dat"},
-                                         Unwritable{"PICT/pict0000.dat", true, "PICT/pict0000.dat"},
-                                         Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}),
-                         [](const testing::TestParamInfo<Unwritable>& i) {
-                           std::string name = i.param.What + 5;  // without "PICT/"
-                           std::replace(name.begin(), name.end(), '.', '_');
-                           return name + (i.param.Directory ? "IsAFolder" : "OnAFullDisk");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, RenderFailure,
+    testing::Values(Unwritable{"PICT/pict0000.tga", false, "PICT/pict0000.tga"},
+                    Unwritable{"PICT/pict0000.dat", false, "PICT/pict0000.dat"},
+                    Unwritable{"PICT/pict0000.dat", true, "PICT/pict0000.dat"},
+                    Unwritable{"PICT/pict_num.dat", true, "PICT/pict_num.dat"}),
+    [](const testing::TestParamInfo<Unwritable>& i) {
+      std::string name = i.param.What + 5;  // without "PICT/"
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name + (i.param.Directory ? "IsAFolder" : "OnAFullDisk");
+    });
 
 }  // namespace

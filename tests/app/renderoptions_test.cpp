@@ -13,9 +13,10 @@ bool Parse(std::vector<const char*> words, RenderOptions& o, std::string& why) {
 TEST(RenderOptions, ValuesAsTheNextWordOrAfterEquals) {
   RenderOptions o;
   std::string why;
-  ASSERT_TRUE(Parse({"--vessel", "4", "--facets=6", "--light", "-150,200,-120,0.8", "--mode", "110", "--png",
-                     "--alfa=-5", "--liquid-preset", "2", "--glass", "1.5,0.01,1,0.2,0.5,0.8,10,0,0,0.3"},
-                    o, why))
+  ASSERT_TRUE(Parse(
+      {"--vessel", "4", "--facets=6", "--light", "-150,200,-120,0.8", "--mode", "110", "--png",
+       "--alfa=-5", "--liquid-preset", "2", "--glass", "1.5,0.01,1,0.2,0.5,0.8,10,0,0,0.3"},
+      o, why))
       << why;
   EXPECT_EQ(o.Vessel, 4);
   EXPECT_EQ(o.Facets, 6);
@@ -48,9 +49,11 @@ TEST(RenderOptions, ScaleQuietHelpAndVersion) {
     bool Quiet, Help, Version;
   };
   const Case cases[] = {
-      {{"--scale", "1"}, 1, false, false, false}, {{"--scale=8"}, 8, false, false, false},
+      {{"--scale", "1"}, 1, false, false, false},
+      {{"--scale=8"}, 8, false, false, false},
       {{"--scale", "4", "--quiet"}, 4, true, false, false},
-      {{"--help"}, 1, false, true, false},        {{"--version"}, 1, false, false, true},
+      {{"--help"}, 1, false, true, false},
+      {{"--version"}, 1, false, false, true},
       {{"--vessel", "2", "--help"}, 1, false, true, false},
   };
   for (const Case& c : cases) {
@@ -66,17 +69,39 @@ TEST(RenderOptions, ScaleQuietHelpAndVersion) {
 
 TEST(RenderOptions, WrongOptionsAndValues) {
   const std::vector<std::vector<const char*>> wrong = {
-      {"--vessel", "5"},       {"--vessel", "1.0"},         {"--vessel"},
-      {"--colour", "red"},     {"picture.tga"},             {"-v", "1"},
-      {"--png=yes"},           {"--light", "1,2,3"},        {"--light", "1,2,3,4,5"},
-      {"--light", "1,,3,4"},   {"--light="},                {"--glass", "1,2"},
-      {"--alfa", "abc"},       {"--alfa", "12deg"},         {"--alfa", "nan"},
-      {"--alfa", "inf"},       {"--facets", "2"},           {"--facets", "0"},
-      {"--facets", "-6"},      {"--facets", "256"},         {"--mode", "113"},
-      {"--mode", "0x112"},     {"--liquid-preset", "0"},    {"--liquid", "1,2,3,4,5,6,7,8,9,x"},
-      {"--scale", "0"},        {"--scale", "9"},            {"--scale", "2.0"},
-      {"--scale", "-2"},       {"--scale"},                 {"--quiet=yes"},
-      {"--help=1"},            {"--version=2"},             {"-h"},
+      {"--vessel", "5"},
+      {"--vessel", "1.0"},
+      {"--vessel"},
+      {"--colour", "red"},
+      {"picture.tga"},
+      {"-v", "1"},
+      {"--png=yes"},
+      {"--light", "1,2,3"},
+      {"--light", "1,2,3,4,5"},
+      {"--light", "1,,3,4"},
+      {"--light="},
+      {"--glass", "1,2"},
+      {"--alfa", "abc"},
+      {"--alfa", "12deg"},
+      {"--alfa", "nan"},
+      {"--alfa", "inf"},
+      {"--facets", "2"},
+      {"--facets", "0"},
+      {"--facets", "-6"},
+      {"--facets", "256"},
+      {"--mode", "113"},
+      {"--mode", "0x112"},
+      {"--liquid-preset", "0"},
+      {"--liquid", "1,2,3,4,5,6,7,8,9,x"},
+      {"--scale", "0"},
+      {"--scale", "9"},
+      {"--scale", "2.0"},
+      {"--scale", "-2"},
+      {"--scale"},
+      {"--quiet=yes"},
+      {"--help=1"},
+      {"--version=2"},
+      {"-h"},
   };
   for (const auto& words : wrong) {
     RenderOptions o;
@@ -111,8 +136,8 @@ class ApplyOptions : public AppTest {};
 TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
   RenderOptions o;
   std::string why;
-  ASSERT_TRUE(Parse({"--liquid", "1.4,0.1,1,0,0.5,1,10,0.5,0.5,0.5", "--liquid-preset", "4", "--alfa", "95",
-                     "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "300"},
+  ASSERT_TRUE(Parse({"--liquid", "1.4,0.1,1,0,0.5,1,10,0.5,0.5,0.5", "--liquid-preset", "4",
+                     "--alfa", "95", "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "300"},
                     o, why))
       << why;
   Application A{WithoutDesktop()};

@@ -34,7 +34,7 @@ double ParaboloidRadius(const Object* o, double y) {
 enum Kind { ConeK, CircleK, RingK, ParaboloidK, CylinderK };
 struct Part {
   Kind What;
-  bool Liquid;        // the liquid's look, else the glass's
+  bool Liquid;  // the liquid's look, else the glass's
   signed char M, M12;
 };
 
@@ -60,8 +60,13 @@ void ExpectParts(const Vessel& v, const std::vector<Part>& parts) {
 
 TEST_F(ScenesTest, TumblerWithTheStartValues) {
   const Vessel v = Tumbler();
-  ExpectParts(v, {{ConeK, false, 0, 2}, {ConeK, true, 2, 3}, {ConeK, false, 0, 2}, {CircleK, false, 0, 2},
-                  {CircleK, true, 2, 3}, {CircleK, true, 0, 1}, {RingK, false, 0, 2}});
+  ExpectParts(v, {{ConeK, false, 0, 2},
+                  {ConeK, true, 2, 3},
+                  {ConeK, false, 0, 2},
+                  {CircleK, false, 0, 2},
+                  {CircleK, true, 2, 3},
+                  {CircleK, true, 0, 1},
+                  {RingK, false, 0, 2}});
   EXPECT_TRUE(v.Facets.empty());
   const auto* surface = dynamic_cast<const Circle*>(v.Objects[5]);
   ASSERT_NE(surface, nullptr);
@@ -94,9 +99,14 @@ TEST_F(ScenesTest, TumblerCameraEye) {
 
 TEST_F(ScenesTest, WineGlassLiquidFitsTheInnerBowl) {
   const Vessel v = WineGlass();
-  ExpectParts(v, {{ParaboloidK, false, 0, 2}, {ParaboloidK, true, 1, 3}, {ParaboloidK, false, 0, 2},
-                  {CylinderK, false, 0, 2}, {ConeK, false, 0, 2}, {CircleK, true, 0, 1},
-                  {CircleK, false, 0, 2}, {RingK, false, 0, 2}});
+  ExpectParts(v, {{ParaboloidK, false, 0, 2},
+                  {ParaboloidK, true, 1, 3},
+                  {ParaboloidK, false, 0, 2},
+                  {CylinderK, false, 0, 2},
+                  {ConeK, false, 0, 2},
+                  {CircleK, true, 0, 1},
+                  {CircleK, false, 0, 2},
+                  {RingK, false, 0, 2}});
   const auto* bowl = dynamic_cast<const Paraboloid*>(v.Objects[1]);
   ASSERT_NE(bowl, nullptr);
   EXPECT_NEAR(bowl->Y0, 105, 1e-9);
@@ -111,8 +121,13 @@ TEST_F(ScenesTest, WineGlassLiquidFitsTheInnerBowl) {
 
 TEST_F(ScenesTest, CocktailGlassBowlAndCamera) {
   const Vessel v = CocktailGlass();
-  ExpectParts(v, {{ConeK, false, 0, 2}, {ConeK, false, 0, 2}, {ConeK, true, 2, 3}, {ConeK, false, 2, 2},
-                  {CylinderK, false, 0, 2}, {CircleK, true, 0, 1}, {RingK, false, 0, 2}});
+  ExpectParts(v, {{ConeK, false, 0, 2},
+                  {ConeK, false, 0, 2},
+                  {ConeK, true, 2, 3},
+                  {ConeK, false, 2, 2},
+                  {CylinderK, false, 0, 2},
+                  {CircleK, true, 0, 1},
+                  {RingK, false, 0, 2}});
   const auto* outer = dynamic_cast<const Cone*>(v.Objects[1]);
   const auto* inner = dynamic_cast<const Cone*>(v.Objects[2]);
   ASSERT_TRUE(outer && inner);
@@ -129,12 +144,16 @@ TEST_F(ScenesTest, FacetedTumbler) {
   };
   for (const Case& c : {Case{10, 34.3103, 43.1869}, Case{6, 30.7957, 38.8786}}) {
     const Vessel v = FacetedTumbler(c.Facets);
-    ExpectParts(v, {{ConeK, true, 2, 3}, {ConeK, false, 0, 2}, {CircleK, false, 0, 2}, {CircleK, true, 2, 3},
+    ExpectParts(v, {{ConeK, true, 2, 3},
+                    {ConeK, false, 0, 2},
+                    {CircleK, false, 0, 2},
+                    {CircleK, true, 2, 3},
                     {CircleK, true, 0, 1}});
     ASSERT_EQ(v.Facets.size(), size_t(c.Facets));
     EXPECT_NEAR(dynamic_cast<const Circle*>(v.Objects[3])->R, c.r2, 1e-4);
     EXPECT_NEAR(dynamic_cast<const Circle*>(v.Objects[4])->R, c.r3, 1e-4);
-    EXPECT_NEAR(ConeRadius(v.Objects[1], 150), 55, 1e-9) << "the top of the inner wall is not narrowed";
+    EXPECT_NEAR(ConeRadius(v.Objects[1], 150), 55, 1e-9)
+        << "the top of the inner wall is not narrowed";
     // Facet i spans the angles i·dalfa to (i + 1)·dalfa: its lower edge is a chord of the
     // foot circle, its upper edge one of the rim circle.
     const double dalfa = 2 * M_PI / c.Facets;
@@ -172,8 +191,8 @@ TEST_F(ScenesTest, NoObjectIsLeftAllocatedAfterABuilder) {
   A.VESAMode = 0x112;
   // Each rendering is broken off after its first row: the objects are made and deleted all
   // the same.
-  for (void (Application::*builder)() : {&Application::Type1, &Application::Type2, &Application::Type3,
-                                          &Application::Type4}) {
+  for (void (Application::*builder)() :
+       {&Application::Type1, &Application::Type2, &Application::Type3, &Application::Type4}) {
     Host.Key(27);
     const std::pair<int, size_t> before = LiveBlocks();
     (A.*builder)();

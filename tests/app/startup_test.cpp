@@ -34,7 +34,8 @@ TEST_P(StartUpTest, StopsWithItsError) {
         RunProgram();
       },
       f.Status,
-      testing::Eq("Ошибка #" + std::to_string(f.Status) + " !\n\n" + f.Message + "\n\n" + Stopped + "\n"));
+      testing::Eq("Ошибка #" + std::to_string(f.Status) + " !\n\n" + f.Message + "\n\n" + Stopped +
+                  "\n"));
 }
 
 // In the order of the checks: each machine would also fail every later check.
@@ -71,11 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                   h.SetScreenError("no window");
                 },
                 7, "Установленная видеокарта не поддерживает режимы HiColor и TrueColor 640x480"},
-        Failure{"NoScreen",
-                [](HeadlessHost& h, VideoCard&) {
-                  h.SetScreenError("no window");
-                },
-                2, "Ошибка графики: Graphics hardware not detected (no window)"},
+        Failure{"NoScreen", [](HeadlessHost& h, VideoCard&) { h.SetScreenError("no window"); }, 2,
+                "Ошибка графики: Graphics hardware not detected (no window)"},
         Failure{"NoWinsDat", [](HeadlessHost&, VideoCard&) { DataFolders = {"no-such-folder"}; }, 3,
                 "Файл 'wins.dat' не найден"}),
     [](const testing::TestParamInfo<Failure>& i) { return std::string(i.param.Name); });

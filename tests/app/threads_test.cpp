@@ -85,8 +85,8 @@ TEST(ThreadCount, WholeNumbersFromOneToTheLimit) {
     const char* Text;
     int Threads;  // 0: refused
   };
-  const Value values[] = {{"1", 1},   {"16", 16}, {"0016", 16}, {"1024", 1024}, {"0", 0},
-                          {"1025", 0}, {"-1", 0},  {"+4", 0},    {"4.0", 0},     {" 4", 0},
+  const Value values[] = {{"1", 1},    {"16", 16}, {"0016", 16}, {"1024", 1024},    {"0", 0},
+                          {"1025", 0}, {"-1", 0},  {"+4", 0},    {"4.0", 0},        {" 4", 0},
                           {"4 ", 0},   {"", 0},    {"x", 0},     {"99999999999", 0}};
   for (const Value& v : values) {
     int threads = 7;
@@ -164,10 +164,9 @@ class BadThreads : public AppTest {};
 TEST_F(BadThreads, ProgramsExitWithStatus2AndTheUsage) {
   const std::string render = BOKAL_RENDER, desktop = BOKAL_DESKTOP;
   const std::string lines[] = {
-      render + " --threads 0",       render + " --threads=x",
-      render + " --threads",         "BOKAL_THREADS=-3 " + render,
-      desktop + " --threads 0",      desktop + " --threads",
-      desktop + " --threads=2.5",    "BOKAL_THREADS=many " + desktop,
+      render + " --threads 0",      render + " --threads=x",         render + " --threads",
+      "BOKAL_THREADS=-3 " + render, desktop + " --threads 0",        desktop + " --threads",
+      desktop + " --threads=2.5",   "BOKAL_THREADS=many " + desktop,
   };
   for (const std::string& line : lines) {
     std::string output;
@@ -180,7 +179,8 @@ TEST_F(BadThreads, ProgramsExitWithStatus2AndTheUsage) {
 
 TEST_F(BadThreads, OptionWinsOverTheEnvironment) {
   std::string output;
-  EXPECT_EQ(RunShell("BOKAL_THREADS=bad " + std::string(BOKAL_RENDER) + " --vessel 1 --threads 2", output),
+  EXPECT_EQ(RunShell("BOKAL_THREADS=bad " + std::string(BOKAL_RENDER) + " --vessel 1 --threads 2",
+                     output),
             0)
       << output;
   EXPECT_TRUE(std::filesystem::exists("PICT/pict0000.tga")) << output;

@@ -37,8 +37,8 @@ const int CharWidth = 8;  // the desktop's font
 Box Covered(const WItem& i) {
   const TRect& R = i.R;
   if (i.Type == WItemType::Line) {
-    Box b{std::min(R.P.X, R.P.X + R.dX), std::min(R.P.Y, R.P.Y + R.dY), std::max(R.P.X, R.P.X + R.dX),
-          std::max(R.P.Y, R.P.Y + R.dY)};
+    Box b{std::min(R.P.X, R.P.X + R.dX), std::min(R.P.Y, R.P.Y + R.dY),
+          std::max(R.P.X, R.P.X + R.dX), std::max(R.P.Y, R.P.Y + R.dY)};
     (R.dY == 0 ? b.Y2 : b.X2) += 1;
     return b;
   }
@@ -96,15 +96,18 @@ TEST_F(WinsDatTest, EveryCommandHasItsItem) {
       if (i->Command) {
         EXPECT_TRUE(commands.insert(i->Command).second) << "command " << i->Command << " twice";
       }
-  const std::set<int> expected = {11, 12, 13, 14, 15, 16, 17, 18, 19, 101, 20, 21, 22, 23, 24, 25,
-                                  26, 27, 28, 29, 210, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 310,
-                                  40, 50, 51, 52, 53, 54, 59, 60, 61, 70, 71, 72, 73, 74};
+  const std::set<int> expected = {11, 12, 13, 14, 15,  16, 17, 18, 19, 101, 20, 21, 22, 23, 24, 25,
+                                  26, 27, 28, 29, 210, 30, 31, 32, 33, 34,  35, 36, 37, 38, 39, 310,
+                                  40, 50, 51, 52, 53,  54, 59, 60, 61, 70,  71, 72, 73, 74};
   EXPECT_EQ(commands, expected);
   // Each in the window that the commands are about.
-  const std::map<int, std::set<int>> where = {
-      {1, {11, 12, 13, 14, 15, 16, 17, 18, 19, 101}}, {2, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 210}},
-      {3, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 310}}, {4, {40}}, {5, {50, 51, 52, 53, 54, 59}},
-      {6, {60, 61}}, {7, {70, 71, 72, 73, 74}}};
+  const std::map<int, std::set<int>> where = {{1, {11, 12, 13, 14, 15, 16, 17, 18, 19, 101}},
+                                              {2, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 210}},
+                                              {3, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 310}},
+                                              {4, {40}},
+                                              {5, {50, 51, 52, 53, 54, 59}},
+                                              {6, {60, 61}},
+                                              {7, {70, 71, 72, 73, 74}}};
   for (const auto& [n, wanted] : where) {
     std::set<int> found;
     for (const WItem* i : Items[n])
@@ -115,12 +118,15 @@ TEST_F(WinsDatTest, EveryCommandHasItsItem) {
 
 TEST_F(WinsDatTest, EveryParameterIsAnEditLineShowingItsStartValue) {
   Application A{WithoutDesktop()};
-  std::map<int, double> start = {{15, A.grcount}, {61, A.Alfa * 180 / M_PI}, {71, A.L.C.X},
-                                 {72, A.L.C.Y},   {73, A.L.C.Z},             {74, A.L.I.R}};
-  const double glass[10] = {m_Glass.Eta,  m_Glass.Kabs, Surf_Glass.Ka, Surf_Glass.Kd, Surf_Glass.Ks,
-                            Surf_Glass.Kt, Surf_Glass.p, Color_Glass.R, Color_Glass.G, Color_Glass.B};
-  const double liquid[10] = {m_Water.Eta,  m_Water.Kabs, Surf_Water.Ka, Surf_Water.Kd, Surf_Water.Ks,
-                             Surf_Water.Kt, Surf_Water.p, Color_Water.R, Color_Water.G, Color_Water.B};
+  std::map<int, double> start = {{15, A.grcount}, {61, A.Alfa * 180 / M_PI},
+                                 {71, A.L.C.X},   {72, A.L.C.Y},
+                                 {73, A.L.C.Z},   {74, A.L.I.R}};
+  const double glass[10] = {m_Glass.Eta,   m_Glass.Kabs,  Surf_Glass.Ka, Surf_Glass.Kd,
+                            Surf_Glass.Ks, Surf_Glass.Kt, Surf_Glass.p,  Color_Glass.R,
+                            Color_Glass.G, Color_Glass.B};
+  const double liquid[10] = {m_Water.Eta,   m_Water.Kabs,  Surf_Water.Ka, Surf_Water.Kd,
+                             Surf_Water.Ks, Surf_Water.Kt, Surf_Water.p,  Color_Water.R,
+                             Color_Water.G, Color_Water.B};
   for (int k = 0; k < 10; ++k) {
     start[GlassCommands[k]] = glass[k];
     start[LiquidCommands[k]] = liquid[k];
@@ -152,8 +158,10 @@ TEST_F(WinsDatTest, LabelsFitAndNothingOverlaps) {
         const int len = int(std::strlen(i.Info.Text->Text));
         // A button keeps two pixels free inside its frame on either side.
         const int room = i.Command ? width - 4 : width;
-        EXPECT_LE(len * CharWidth, room) << "window " << n << ": " << Cp866ToUtf8(i.Info.Text->Text);
-        EXPECT_GE(height, i.Command ? 12 : 8) << "window " << n << ": " << Cp866ToUtf8(i.Info.Text->Text);
+        EXPECT_LE(len * CharWidth, room)
+            << "window " << n << ": " << Cp866ToUtf8(i.Info.Text->Text);
+        EXPECT_GE(height, i.Command ? 12 : 8)
+            << "window " << n << ": " << Cp866ToUtf8(i.Info.Text->Text);
       }
       if (i.Type == WItemType::Edit) {
         // The start text in whole, between margins of one text height.

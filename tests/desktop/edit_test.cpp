@@ -61,9 +61,10 @@ TEST_F(EditTest, AClickPutsTheCursorOnTheNearestCharacterBoundary) {
   struct {
     int X;
     const char* Text;
-  } cases[] = {{0, "xABCD"},          {Left + 3, "xABCD"},  {Left + 5, "AxBCD"},
-               {Left + 16 + 3, "ABxCD"}, {Left + 20, "ABxCD"},  // a tie: the first wins
-               {Left + 21, "ABCxD"},  {639, "ABCDx"}};
+  } cases[] = {{0, "xABCD"},         {Left + 3, "xABCD"},
+               {Left + 5, "AxBCD"},  {Left + 16 + 3, "ABxCD"},
+               {Left + 20, "ABxCD"},  // a tie: the first wins
+               {Left + 21, "ABCxD"}, {639, "ABCDx"}};
   for (const auto& c : cases) {
     TEdit edit("ABCD");
     Keys("x\r");

@@ -111,14 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
         Clicks{"Click", {{evMouseMove, One}, {evLeftDown, One}, {evLeftUp, One}}, evCommand, 11},
         Clicks{"PressOnOneReleaseOnAnotherAfterAPass",
                {{evMouseMove, One}, {evLeftDown, One}, {evMouseMove, Two}, {evLeftUp, Two}},
-               evCommand, 12},
+               evCommand,
+               12},
         Clicks{"ReleaseInThePassOfEnteringOnlyHighlights",
-               {{evMouseMove, One}, {evLeftDown, One}, {evLeftUp, Two}}, evLeftUp, 0},
+               {{evMouseMove, One}, {evLeftDown, One}, {evLeftUp, Two}},
+               evLeftUp,
+               0},
         Clicks{"ReleaseOnArrival", {{evLeftUp, One}}, evLeftUp, 0},
         Clicks{"Icon", {{evMouseMove, Icon}, {evLeftUp, Icon}}, evCommand, 13},
         Clicks{"PassiveText", {{evMouseMove, Passive}, {evLeftUp, Passive}}, evLeftUp, 0},
-        Clicks{"Separator", {{evMouseMove, PointXY(100, 50)}, {evLeftUp, PointXY(100, 50)}},
-               evLeftUp, 0},
+        Clicks{"Separator",
+               {{evMouseMove, PointXY(100, 50)}, {evLeftUp, PointXY(100, 50)}},
+               evLeftUp,
+               0},
         Clicks{"OutsideEveryWindow", {{evMouseMove, Nowhere}, {evLeftUp, Nowhere}}, evLeftUp, 0},
         Clicks{"LeavingTheWindow", {{evMouseMove, One}, {evLeftUp, Nowhere}}, evLeftUp, 0}),
     [](const testing::TestParamInfo<Clicks>& i) { return i.param.Name; });
@@ -244,8 +249,8 @@ TEST_F(EventsTest, DraggingWithTheRightButtonMovesAnOutlineAndTheWindowAtTheEnd)
     std::vector<uint8_t> now = Screen();
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) {
-        bool onOutline = H.In(PointXY(x, y)) && (x == H.P.X || x == H.P.X + H.dX ||
-                                                  y == H.P.Y || y == H.P.Y + H.dY);
+        bool onOutline = H.In(PointXY(x, y)) &&
+                         (x == H.P.X || x == H.P.X + H.dX || y == H.P.Y || y == H.P.Y + H.dY);
         size_t i = static_cast<size_t>(y) * 640 + x;
         if (now[i] != before[i]) {
           ++outline;

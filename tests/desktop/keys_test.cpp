@@ -17,19 +17,18 @@ struct Match {
 
 TEST(TKeyCompare, OrdinaryKeysOnCodeExtendedKeysOnScanCode) {
   const Match cases[] = {
-      {TKey(27, 0), TKey(27, 0), true},     // Esc
-      {TKey(27, 5), TKey(27, 0), true},     // the extended byte of an ordinary key is ignored
-      {TKey(0, 27), TKey(27, 0), false},    // an extended key with scan code 27 is no Esc
-      {TKey(0, 45), TKey(0, 45), true},     // Alt-X
-      {TKey(0, 45), TKey(9, 45), true},     // for an extended key only the scan codes count
+      {TKey(27, 0), TKey(27, 0), true},   // Esc
+      {TKey(27, 5), TKey(27, 0), true},   // the extended byte of an ordinary key is ignored
+      {TKey(0, 27), TKey(27, 0), false},  // an extended key with scan code 27 is no Esc
+      {TKey(0, 45), TKey(0, 45), true},   // Alt-X
+      {TKey(0, 45), TKey(9, 45), true},   // for an extended key only the scan codes count
       {TKey(0, 72), TKey(0, 80), false},
       {TKey('a', 0), TKey('A', 0), false},  // no case folding
       {TKey(char(0xA0), 0), TKey(char(0xA0), 0), true},
   };
   for (const Match& c : cases)
-    EXPECT_EQ(c.Event == c.Hot, c.Equal)
-        << int(c.Event.Code) << "/" << int(c.Event.ExtCode) << " vs " << int(c.Hot.Code) << "/"
-        << int(c.Hot.ExtCode);
+    EXPECT_EQ(c.Event == c.Hot, c.Equal) << int(c.Event.Code) << "/" << int(c.Event.ExtCode)
+                                         << " vs " << int(c.Hot.Code) << "/" << int(c.Hot.ExtCode);
 }
 
 TEST(TEventRecord, ClearKeepsTheInfo) {
@@ -87,8 +86,10 @@ struct Builtin {
 };
 
 TEST_F(Keys, BuiltInKeys) {
-  const Builtin cases[] = {{TKey(0, 45), evCommand, 65535}, {TKey(9, 0), evCommand, 65534},
-                           {TKey(13, 0), evLeftUp, 0},        {TKey('x', 0), evKey, 0},
+  const Builtin cases[] = {{TKey(0, 45), evCommand, 65535},
+                           {TKey(9, 0), evCommand, 65534},
+                           {TKey(13, 0), evLeftUp, 0},
+                           {TKey('x', 0), evKey, 0},
                            {TKey(0, 71), evKey, 0}};
   for (const Builtin& c : cases) {
     TEvent e = Pass(c.Key);

@@ -33,14 +33,12 @@ std::string Describe(const TRect& R) {
 }
 
 std::string Describe(const WItem& item) {
-  std::string s = std::to_string(item.Command) + " " + TypeName(item.Type) + " " +
-                  Describe(item.R);
+  std::string s = std::to_string(item.Command) + " " + TypeName(item.Type) + " " + Describe(item.R);
   if (item.Type == WItemType::Text) s += " \"" + std::string(item.Info.Text->Text) + "\"";
   if (item.Type == WItemType::Edit) s += " \"" + std::string(item.Info.Edit->Text) + "\"";
   if (item.Type == WItemType::Icon) {
     Image* p = item.Info.Icon->First;
-    for (int i = 0; i < item.Info.Icon->Count; ++i, p = p->Next)
-      s += " " + PictureName(p->NImage);
+    for (int i = 0; i < item.Info.Icon->Count; ++i, p = p->Next) s += " " + PictureName(p->NImage);
   }
   return s;
 }
@@ -133,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"TEXT = 7, 1, 2, 3, 4, \"[OK]\"\n; see [2]\nX = 4",
                     "(4,0,0,0) active: passive:"},
         SectionCase{"\n\nX=3\n\n", "(3,0,0,0) active: passive:"},
-        SectionCase{"X=1\r\nDX=2\r\n\r\nTEXT=0,1,1,1,1,\"A\"\r", 
+        SectionCase{"X=1\r\nDX=2\r\n\r\nTEXT=0,1,1,1,1,\"A\"\r",
                     "(1,0,2,0) active: passive: [0 TEXT (2,1,1,1) \"A\"]"},
         // Numbers are 16-bit, as on the machine the file comes from.
         SectionCase{"X = 70000\nY = 32767\nY = 1", "(4464,-32768,0,0) active: passive:"}));
@@ -243,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Missing", "-", 1, 3, "Файл 'wins.dat' не найден"},
         BadFile{"LongLine", "[1]\n" + Long + "\n", 1, 8,
                 "В файле 'wins.dat'\nдлина одной строки не должна превышать 79 символов"},
-        BadFile{"LongLineSkipped", "[1]\n" + Long + "\n[2]\n", 2, 8,
-                "длина одной строки"},
+        BadFile{"LongLineSkipped", "[1]\n" + Long + "\n[2]\n", 2, 8, "длина одной строки"},
         BadFile{"LongLastLine", "[1]\n" + Long, 1, 8, "длина одной строки"},
         BadFile{"UnknownKeyword", "[1]\ncolour = 3\n", 1, 9,
                 "Неизвестная команда 'COLOUR' в файле 'wins.dat'\nСписок допустимых команд:\n"

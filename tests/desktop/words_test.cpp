@@ -24,25 +24,24 @@ TEST_P(ReadWordTest, SplitsOffTheFirstWord) {
   EXPECT_STREQ(line.c_str(), c.Rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ReadWordTest,
-    testing::Values(WordCase{"12, 34, 5", ", ", "12", ", 34, 5"},
-                    WordCase{", 34, 5", ", ", "34", ", 5"},
-                    WordCase{",,  7", ", ", "7", ""},
-                    WordCase{"", ", ", "", ""},
-                    WordCase{", ,, ", ", ", "", ""},
-                    WordCase{"Title\" rest", "\"", "Title", "\" rest"},
-                    WordCase{"no quote at all", "\"", "no quote at all", ""},
-                    WordCase{"x = 10", "= ", "x", " = 10"},
-                    WordCase{"TEXT=5,1", "= ", "TEXT", "=5,1"},
-                    WordCase{"\xA0\xE1 \xAF", " ", "\xA0\xE1", " \xAF"}));
+INSTANTIATE_TEST_SUITE_P(Lines, ReadWordTest,
+                         testing::Values(WordCase{"12, 34, 5", ", ", "12", ", 34, 5"},
+                                         WordCase{", 34, 5", ", ", "34", ", 5"},
+                                         WordCase{",,  7", ", ", "7", ""},
+                                         WordCase{"", ", ", "", ""},
+                                         WordCase{", ,, ", ", ", "", ""},
+                                         WordCase{"Title\" rest", "\"", "Title", "\" rest"},
+                                         WordCase{"no quote at all", "\"", "no quote at all", ""},
+                                         WordCase{"x = 10", "= ", "x", " = 10"},
+                                         WordCase{"TEXT=5,1", "= ", "TEXT", "=5,1"},
+                                         WordCase{"\xA0\xE1 \xAF", " ", "\xA0\xE1", " \xAF"}));
 
 TEST(ReadWordNumber, ReadsTheWordAsADecimalNumber) {
   struct {
     const char* Line;
     int Value;
     const char* Rest;
-  } cases[] = {{"31, 10", 31, ", 10"}, {"-7,", -7, ","},   {"+4 x", 4, " x"},
+  } cases[] = {{"31, 10", 31, ", 10"}, {"-7,", -7, ","},     {"+4 x", 4, " x"},
                {"abc, 5", 0, ", 5"},   {"12ab 3", 12, " 3"}, {"", 0, ""}};
   for (const auto& c : cases) {
     std::string line = c.Line;
@@ -80,8 +79,8 @@ TEST(DelChar, StripsOnlyTheLeadingDelimiters) {
   struct {
     const char* In;
     const char* Out;
-  } cases[] = {{", \"Hello\"", "Hello\""}, {", \"X", "X"}, {", ", ""}, {"", ""},
-               {"A, \"", "A, \""}};
+  } cases[] = {
+      {", \"Hello\"", "Hello\""}, {", \"X", "X"}, {", ", ""}, {"", ""}, {"A, \"", "A, \""}};
   for (const auto& c : cases) {
     std::string s = c.In;
     EXPECT_EQ(DelChar(s.data(), ", \""), s.data());

@@ -20,9 +20,7 @@ struct FatalError {
 
 // error(int, const char*), error(int, const char*, std::span<const char* const>) and
 // error(const char*).
-extern "C" [[noreturn]] void __wrap__Z5erroriPKc(int flag, const char*) {
-  throw FatalError{flag};
-}
+extern "C" [[noreturn]] void __wrap__Z5erroriPKc(int flag, const char*) { throw FatalError{flag}; }
 extern "C" [[noreturn]] void __wrap__Z5erroriPKcSt4spanIKS0_Lm18446744073709551615EE(
     int flag, const char*, std::span<const char* const>) {
   throw FatalError{flag};

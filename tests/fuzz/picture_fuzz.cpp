@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TRect R;
         int n = AllImages::Read(name, R);
         AllImages::Read(again, R);
-        for (PointXY p : {PointXY(0, 0), PointXY(320, 240), PointXY(639, 479),
-                          PointXY(-100, -100), PointXY(600, -3)})
+        for (PointXY p : {PointXY(0, 0), PointXY(320, 240), PointXY(639, 479), PointXY(-100, -100),
+                          PointXY(600, -3)})
           AllImages::Draw(n, TRect(p, R.dX, R.dY));
         AllImages::Delete(n);
         AllImages::Delete(n);

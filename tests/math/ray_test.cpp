@@ -28,14 +28,13 @@ TEST_P(Quadratic, RootsInOrderAndUnwrittenWhenAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(
     SquareEq, Quadratic,
-    testing::Values(QuadraticCase{1, -3, 2, 2, 1, 2},     // smaller root first for A > 0
-                    QuadraticCase{-1, 3, -2, 2, 2, 1},    // larger root first for A < 0
-                    QuadraticCase{1, 2, 1, 1, -1, 99},    // double root
-                    QuadraticCase{1, 0, 1, 0, 99, 99},    // no real root
-                    QuadraticCase{0, 2, -4, 1, 2, 99},    // linear
-                    QuadraticCase{0, 0, 0, 0, 99, 99},    // every x, still no root
-                    QuadraticCase{0, 0, 5, 0, 99, 99},
-                    QuadraticCase{2, -4, 0, 2, 0, 2}),
+    testing::Values(QuadraticCase{1, -3, 2, 2, 1, 2},   // smaller root first for A > 0
+                    QuadraticCase{-1, 3, -2, 2, 2, 1},  // larger root first for A < 0
+                    QuadraticCase{1, 2, 1, 1, -1, 99},  // double root
+                    QuadraticCase{1, 0, 1, 0, 99, 99},  // no real root
+                    QuadraticCase{0, 2, -4, 1, 2, 99},  // linear
+                    QuadraticCase{0, 0, 0, 0, 99, 99},  // every x, still no root
+                    QuadraticCase{0, 0, 5, 0, 99, 99}, QuadraticCase{2, -4, 0, 2, 0, 2}),
     // The coefficients, "m" for a minus: A1Bm3C2 is x² - 3x + 2.
     [](const testing::TestParamInfo<QuadraticCase>& i) {
       std::string name;

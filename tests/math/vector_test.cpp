@@ -68,15 +68,15 @@ struct ParallelCase {
 
 class Parallel : public testing::TestWithParam<ParallelCase> {};
 
-TEST_P(Parallel, IsExact) {
-  EXPECT_EQ(GetParam().V || GetParam().W, GetParam().Parallel);
-}
+TEST_P(Parallel, IsExact) { EXPECT_EQ(GetParam().V || GetParam().W, GetParam().Parallel); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Vector, Parallel,
-    testing::Values(ParallelCase{{1, 2, 3}, {-2, -4, -6}, 1}, ParallelCase{{1, 2, 3}, {1, 2, 3.0000001}, 0},
-                    ParallelCase{{1, 2, 3}, {0, 0, 0}, 1}, ParallelCase{{0, 0, 0}, {5, 0, 1}, 1},
-                    ParallelCase{{1, 0, 0}, {0, 1, 0}, 0}, ParallelCase{{0, 0, 1}, {0, 1e-300, 1}, 0}));
+INSTANTIATE_TEST_SUITE_P(Vector, Parallel,
+                         testing::Values(ParallelCase{{1, 2, 3}, {-2, -4, -6}, 1},
+                                         ParallelCase{{1, 2, 3}, {1, 2, 3.0000001}, 0},
+                                         ParallelCase{{1, 2, 3}, {0, 0, 0}, 1},
+                                         ParallelCase{{0, 0, 0}, {5, 0, 1}, 1},
+                                         ParallelCase{{1, 0, 0}, {0, 1, 0}, 0},
+                                         ParallelCase{{0, 0, 1}, {0, 1e-300, 1}, 0}));
 
 TEST(Vector, EqualityIsExact) {
   EXPECT_EQ(Vector(1, 2, 3), Vector(1, 2, 3));

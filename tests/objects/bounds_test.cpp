@@ -36,9 +36,9 @@ const Cylinder stem(5, 20, 100);
 const Cone wall(150, 60, 0, 40);
 const Cone foot(0, 40, 200.0 / 12, 5);
 const Cone hourglass(0.25, -10, 10);
-const Cone flatK(0, -10, 10);             // the axis only
-const Cone negativeK(-0.5, 5, 10);        // no real surface
-const Cone straight(10, 5, 20, 5);        // equal radii: the apex at infinity
+const Cone flatK(0, -10, 10);       // the axis only
+const Cone negativeK(-0.5, 5, 10);  // no real surface
+const Cone straight(10, 5, 20, 5);  // equal radii: the apex at infinity
 const Paraboloid bowl(100, 5, 200, 70);
 const Paraboloid downward(-2, -50, 0);
 const Circle level(Point(0, 100, 0), Vector(0, 1, 0), 45);
@@ -98,26 +98,27 @@ TEST_P(Bounds, EveryHitLiesInTheBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, Bounds,
-    testing::Values(Shape{"Ball", &ball, {5, -3, 2}, 12, true},
-                    Shape{"Stem", &stem, {0, 60, 0}, 45, true},
-                    Shape{"Wall", &wall, {0, 75, 0}, 75, true},
-                    Shape{"Foot", &foot, {0, 8, 0}, 40, true},
-                    Shape{"Hourglass", &hourglass, {0, 0, 0}, 10, true},
-                    Shape{"FlatK", &flatK, {0, 0, 0}, 10, false},
-                    Shape{"NegativeK", &negativeK, {0, 7, 0}, 10, false},
-                    Shape{"Straight", &straight, {0, 12, 0}, 10, false},
-                    Shape{"Bowl", &bowl, {0, 150, 0}, 70, true},
-                    Shape{"Downward", &downward, {0, -25, 0}, 25, true},
-                    Shape{"Level", &level, {0, 100, 0}, 45, true},
-                    Shape{"Tilted", &tilted, {10, 20, 30}, 25, true},
-                    Shape{"OffPlane", &offPlane, {3, 3, 3}, 12, true},
-                    Shape{"Rim", &rim, {0, 200, 0}, 70, true},
-                    Shape{"Slanted", &slanted, {-5, 0, 7}, 20, true},
-                    Shape{"Facet", &facet, {45, 75, 15}, 60, true},
-                    Shape{"Leaning", &leaning, {0, 17, 7}, 30, true}),
-    [](const testing::TestParamInfo<Shape>& i) { return std::string(i.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, Bounds,
+                         testing::Values(Shape{"Ball", &ball, {5, -3, 2}, 12, true},
+                                         Shape{"Stem", &stem, {0, 60, 0}, 45, true},
+                                         Shape{"Wall", &wall, {0, 75, 0}, 75, true},
+                                         Shape{"Foot", &foot, {0, 8, 0}, 40, true},
+                                         Shape{"Hourglass", &hourglass, {0, 0, 0}, 10, true},
+                                         Shape{"FlatK", &flatK, {0, 0, 0}, 10, false},
+                                         Shape{"NegativeK", &negativeK, {0, 7, 0}, 10, false},
+                                         Shape{"Straight", &straight, {0, 12, 0}, 10, false},
+                                         Shape{"Bowl", &bowl, {0, 150, 0}, 70, true},
+                                         Shape{"Downward", &downward, {0, -25, 0}, 25, true},
+                                         Shape{"Level", &level, {0, 100, 0}, 45, true},
+                                         Shape{"Tilted", &tilted, {10, 20, 30}, 25, true},
+                                         Shape{"OffPlane", &offPlane, {3, 3, 3}, 12, true},
+                                         Shape{"Rim", &rim, {0, 200, 0}, 70, true},
+                                         Shape{"Slanted", &slanted, {-5, 0, 7}, 20, true},
+                                         Shape{"Facet", &facet, {45, 75, 15}, 60, true},
+                                         Shape{"Leaning", &leaning, {0, 17, 7}, 30, true}),
+                         [](const testing::TestParamInfo<Shape>& i) {
+                           return std::string(i.param.Name);
+                         });
 
 TEST(Box, AnUnboundedObjectIsNeverPassedBy) {
   const Plane floor(0, 1, 0, 0);

@@ -36,20 +36,21 @@ TEST_P(Outline, KeepsOnlyTheInsideAndAlwaysWritesTheHit) {
   EXPECT_EQ(Vector(P), Vector(c.X, 0, c.Z));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flat, Outline,
-    testing::Values(OutlineCase{"DiscInside", &disc, 39.999, 0, 1},
-                    OutlineCase{"DiscAtTheRadius", &disc, 40, 0, 0},
-                    OutlineCase{"DiscOutside", &disc, 0, -41, 0},
-                    OutlineCase{"RingBetween", &ring, 0, 4, 1},
-                    OutlineCase{"RingAtInner", &ring, 3, 0, 0},
-                    OutlineCase{"RingAtOuter", &ring, 0, -5, 0},
-                    OutlineCase{"RingInTheHole", &ring, 1, 1, 0},
-                    OutlineCase{"SwappedRingBetween", &swapped, 0, 4, 1},
-                    OutlineCase{"SwappedRingAtInner", &swapped, 3, 0, 0},
-                    OutlineCase{"OpenRingAtTheCentre", &open, 0, 0, 0},
-                    OutlineCase{"OpenRingNearTheCentre", &open, 0.001, 0, 1}),
-    [](const testing::TestParamInfo<OutlineCase>& i) { return std::string(i.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Flat, Outline,
+                         testing::Values(OutlineCase{"DiscInside", &disc, 39.999, 0, 1},
+                                         OutlineCase{"DiscAtTheRadius", &disc, 40, 0, 0},
+                                         OutlineCase{"DiscOutside", &disc, 0, -41, 0},
+                                         OutlineCase{"RingBetween", &ring, 0, 4, 1},
+                                         OutlineCase{"RingAtInner", &ring, 3, 0, 0},
+                                         OutlineCase{"RingAtOuter", &ring, 0, -5, 0},
+                                         OutlineCase{"RingInTheHole", &ring, 1, 1, 0},
+                                         OutlineCase{"SwappedRingBetween", &swapped, 0, 4, 1},
+                                         OutlineCase{"SwappedRingAtInner", &swapped, 3, 0, 0},
+                                         OutlineCase{"OpenRingAtTheCentre", &open, 0, 0, 0},
+                                         OutlineCase{"OpenRingNearTheCentre", &open, 0.001, 0, 1}),
+                         [](const testing::TestParamInfo<OutlineCase>& i) {
+                           return std::string(i.param.Name);
+                         });
 
 TEST(Ring, RadiiComeInOrder) {
   EXPECT_EQ(swapped.R1, 3);

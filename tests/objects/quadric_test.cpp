@@ -22,9 +22,9 @@ struct HitCase {
   Point O;
   Vector D;
   signed char Hit;
-  double T;     // expected parameter on a hit
-  Point P;      // expected hit point
-  Vector N;     // expected normal at the hit
+  double T;  // expected parameter on a hit
+  Point P;   // expected hit point
+  Vector N;  // expected normal at the hit
 };
 
 class Hit : public testing::TestWithParam<HitCase> {};
@@ -65,17 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"CylinderAtH2", &stem, {-10, 100, 0}, {1, 0, 0}, 0, 0, {}, {}},
         HitCase{"CylinderVerticalInWall", &stem, {5, 0, 0}, {0, 1, 0}, 0, 0, {}, {}},
         // In below the band, out through the far wall inside it.
-        HitCase{"CylinderFarWall", &stem, {-10, 5, 0}, {1, 2, 0}, 1, 15 * Root5, {5, 35, 0}, {1, 0, 0}},
+        HitCase{
+            "CylinderFarWall", &stem, {-10, 5, 0}, {1, 2, 0}, 1, 15 * Root5, {5, 35, 0}, {1, 0, 0}},
         HitCase{"ConeWall", &wall, {-100, 75, 0}, {1, 0, 0}, 1, 50, {-50, 75, 0}, {-1, 0, 0}},
         // Steeper than the wall: the first root is the farther one, on the lower nappe.
         HitCase{"ConeSteep", &wall, {45, 200, 0}, {0, -1, 0}, 1, 162.5, {45, 37.5, 0}, {1, 0, 0}},
         // With both nappes in the band the farther root, tried first, is the one reported.
         HitCase{"ConeBothNappes", &hourglass, {1, 20, 0}, {0, -1, 0}, 1, 22, {1, -2, 0}, {1, 0, 0}},
         HitCase{"ConeAtRim", &wall, {-100, 150, 0}, {1, 0, 0}, 0, 0, {}, {}},
-        HitCase{"ParaboloidWall", &bowl, {-100, 164, 0}, {1, 0, 0}, 1, 60, {-40, 164, 0}, {-1, 0, 0}},
-        HitCase{"ParaboloidFromInside", &bowl, {0, 164, 0}, {1, 0, 0}, 1, 40, {40, 164, 0}, {1, 0, 0}},
+        HitCase{
+            "ParaboloidWall", &bowl, {-100, 164, 0}, {1, 0, 0}, 1, 60, {-40, 164, 0}, {-1, 0, 0}},
+        HitCase{
+            "ParaboloidFromInside", &bowl, {0, 164, 0}, {1, 0, 0}, 1, 40, {40, 164, 0}, {1, 0, 0}},
         HitCase{"ParaboloidVertexIsH1", &bowl, {0, 300, 0}, {0, -1, 0}, 0, 0, {}, {}},
-        HitCase{"ParaboloidVertical", &bowl, {20, 300, 0}, {0, -1, 0}, 1, 184, {20, 116, 0}, {1, 0, 0}},
+        HitCase{
+            "ParaboloidVertical", &bowl, {20, 300, 0}, {0, -1, 0}, 1, 184, {20, 116, 0}, {1, 0, 0}},
         HitCase{"ParaboloidAtRim", &bowl, {-100, 200, 0}, {1, 0, 0}, 0, 0, {}, {}}),
     [](const testing::TestParamInfo<HitCase>& i) { return std::string(i.param.Name); });
 

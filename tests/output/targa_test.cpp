@@ -32,10 +32,10 @@ TEST_F(TargaTest, TwoPixelsAfterHeaderAndIdentification) {
     T.PutPixel(Color(1, 0, 0));
     T.PutPixel(Color(0, 0.5, 1));
   }
-  const std::vector<uint8_t> expected = {
-      4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0x20,  // header
-      'Z', 'U', 'V', 0,                                         // identification
-      0x00, 0x00, 0xFF, 0xFF, 0x7F, 0x00};                      // blue, green, red
+  const std::vector<uint8_t> expected = {4,    0,    2,    0,    0,    0,   0, 0,  0,
+                                         0,    0,    0,    2,    0,    1,   0, 24, 0x20,  // header
+                                         'Z',  'U',  'V',  0,                  // identification
+                                         0x00, 0x00, 0xFF, 0xFF, 0x7F, 0x00};  // blue, green, red
   EXPECT_EQ(Bytes(File), expected);
 }
 
@@ -61,8 +61,9 @@ TEST_F(TargaTest, ComponentsAreTruncatedNotRounded) {
     double Component;
     uint8_t Byte;
   };
-  const Case cases[] = {
-      {1.0, 255}, {std::nextafter(1.0, 0.0), 254}, {0.5, 127}, {0.999 / 255, 0}, {1.0 / 255, 1}, {0, 0}};
+  const Case cases[] = {{1.0, 255},     {std::nextafter(1.0, 0.0), 254},
+                        {0.5, 127},     {0.999 / 255, 0},
+                        {1.0 / 255, 1}, {0, 0}};
   for (const Case& c : cases) {
     {
       Targa T(File.c_str(), 1, 1, "");

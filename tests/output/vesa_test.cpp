@@ -88,9 +88,9 @@ TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
   VESA V;
   ASSERT_EQ(V.SetMode(0x112), 0);
   // Left of and above the screen, right of its last column, below its last row.
-  const std::pair<int, int> off[] = {{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-300, -240}, {700, 720}};
-  for (const auto& [x, y] : off)
-    V.PutPixel(x, y, Color(1, 1, 1));
+  const std::pair<int, int> off[] = {{-1, 0},  {0, -1},      {640, 0},
+                                     {0, 480}, {-300, -240}, {700, 720}};
+  for (const auto& [x, y] : off) V.PutPixel(x, y, Color(1, 1, 1));
   auto& memory = Card().Memory;
   EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
   V.PutPixel(639, 479, Color(1, 1, 1));

@@ -21,7 +21,9 @@ struct Pin {
   const char* Sha256;   // of PICT/pict0000.tga
 };
 
-std::ostream& operator<<(std::ostream& os, const Pin& p) { return os << p.Name << ": " << p.Options; }
+std::ostream& operator<<(std::ostream& os, const Pin& p) {
+  return os << p.Name << ": " << p.Options;
+}
 
 class PinnedPicture : public AppTest, public testing::WithParamInterface<Pin> {};
 

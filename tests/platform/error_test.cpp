@@ -86,33 +86,57 @@ TEST_P(ErrorScreen, ShowsTheMessageAndExitsWithItsNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Error, ErrorScreen,
     testing::Values(
-        Screen{"MissingFile", 3, "wins.dat", 3,
+        Screen{"MissingFile",
+               3,
+               "wins.dat",
+               3,
                {"Ошибка #3 !", "", "Файл 'wins.dat' не найден", "", Stopped}},
-        Screen{"UnknownKeyword", 9, "FOO", 9,
+        Screen{"UnknownKeyword",
+               9,
+               "FOO",
+               9,
                {"Ошибка #9 !", "", "Неизвестная команда 'FOO' в файле 'wins.dat'",
                 "Список допустимых команд:", "  ;", "  TEXT", "  DY", "", Stopped},
                {";", "TEXT", "DY"}},
-        Screen{"DamagedHeap", 1, "Stack::Put", 1,
+        Screen{"DamagedHeap",
+               1,
+               "Stack::Put",
+               1,
                {"Ошибка #1 !", "", "Stack::Put: Обнаружены ошибочные блоки памяти", "", Stopped}},
-        Screen{"LongLine", 8, "wins.dat", 8,
+        Screen{"LongLine",
+               8,
+               "wins.dat",
+               8,
                {"Ошибка #8 !", "", "В файле 'wins.dat'",
                 "длина одной строки не должна превышать 79 символов", "", Stopped}},
-        Screen{"WindowNotFound", 10, "4", 10,
+        Screen{"WindowNotFound",
+               10,
+               "4",
+               10,
                {"Ошибка #10 !", "", "Окно номер 4 не найдено.",
                 "В файле 'wins.dat' окна должны следовать в порядке возрастания их номеров", "",
                 Stopped}},
-        Screen{"NoVesaMode", 7, nullptr, 7,
+        Screen{"NoVesaMode",
+               7,
+               nullptr,
+               7,
                {"Ошибка #7 !", "",
                 "Установленная видеокарта не поддерживает режимы HiColor и TrueColor 640x480", "",
                 Stopped}},
-        Screen{"CyrillicFileName", 18, "PICT/\xe0\xa8\xe1.tga", 18,
+        Screen{"CyrillicFileName",
+               18,
+               "PICT/\xe0\xa8\xe1.tga",
+               18,
                {"Ошибка #18 !", "", "Не могу создать файл 'PICT/рис.tga'", "", Stopped}},
-        Screen{"NumberZero", 0, "caller's text", 0,
-               {"Ошибка #0 !", "", "caller's text", "", Stopped}},
-        Screen{"NumberWithoutText", 19, nullptr, 19,
+        Screen{
+            "NumberZero", 0, "caller's text", 0, {"Ошибка #0 !", "", "caller's text", "", Stopped}},
+        Screen{"NumberWithoutText",
+               19,
+               nullptr,
+               19,
                {"Ошибка #19 !", "", "Неизвестная ошибка", "", Stopped}},
-        Screen{"Negative", -2, nullptr, 254,
-               {"Ошибка #-2 !", "", "Неизвестная ошибка", "", Stopped}}),
+        Screen{
+            "Negative", -2, nullptr, 254, {"Ошибка #-2 !", "", "Неизвестная ошибка", "", Stopped}}),
     [](const testing::TestParamInfo<Screen>& i) { return std::string(i.param.Name); });
 
 TEST(ErrorDeathTest, TextAloneWithoutText) {
@@ -135,7 +159,8 @@ TEST(ErrorDeathTest, LongTextAlone) {
         Prepare();
         error(text.c_str());
       },
-      testing::ExitedWithCode(255), testing::Eq(out + "-- screen\n" + screen + "-- keys read: all\n"));
+      testing::ExitedWithCode(255),
+      testing::Eq(out + "-- screen\n" + screen + "-- keys read: all\n"));
 }
 
 TEST(ErrorDeathTest, WaitsForAKeyWhenOneCanCome) {
@@ -145,7 +170,8 @@ TEST(ErrorDeathTest, WaitsForAKeyWhenOneCanCome) {
         host->Key('x');
         error(5, nullptr);
       },
-      testing::ExitedWithCode(5), testing::Eq(Expected({"Ошибка #5 !", "", "Стек пуст", "", Stopped})));
+      testing::ExitedWithCode(5),
+      testing::Eq(Expected({"Ошибка #5 !", "", "Стек пуст", "", Stopped})));
 }
 
 // A host whose key wait itself fails fatally, as an allocation might while memory is out.
@@ -184,8 +210,8 @@ TEST(CheckDeathTest, DamagedBlockIsError1WithTheLabel) {
         _Check("Scene::~Scene");
       },
       testing::ExitedWithCode(1),
-      testing::Eq(Expected({"Ошибка #1 !", "", "Scene::~Scene: Обнаружены ошибочные блоки памяти", "",
-                            Stopped})));
+      testing::Eq(Expected(
+          {"Ошибка #1 !", "", "Scene::~Scene: Обнаружены ошибочные блоки памяти", "", Stopped})));
 }
 
 // Checks held back find the damage at the end, under the first label held.
@@ -206,9 +232,9 @@ TEST(CheckDeathTest, HeldChecksFindTheDamageOnceAtTheEnd) {
         std::fputs("not reached\n", stdout);
       },
       testing::ExitedWithCode(1),
-      testing::Eq("held\n" + Expected({"Ошибка #1 !", "",
-                                        "TWindow::AddItem: Обнаружены ошибочные блоки памяти", "",
-                                        Stopped})));
+      testing::Eq("held\n" +
+                  Expected({"Ошибка #1 !", "",
+                            "TWindow::AddItem: Обнаружены ошибочные блоки памяти", "", Stopped})));
 }
 
 TEST(CheckDeathTest, CorrectHeapReturnsQuietly) {
@@ -285,7 +311,8 @@ TEST(ErrorDeathTest, KeyFromTheTerminalEndsTheWaitInAWindow) {
         static QuietWindow window(CurrentMachine(), false);
         error(5, nullptr);
       },
-      testing::ExitedWithCode(5), testing::Eq(Expected({"Ошибка #5 !", "", "Стек пуст", "", Stopped})));
+      testing::ExitedWithCode(5),
+      testing::Eq(Expected({"Ошибка #5 !", "", "Стек пуст", "", Stopped})));
 }
 
 }  // namespace

@@ -132,8 +132,11 @@ TEST_F(Graphics, BarWhollyOffTheScreenFillsNothing) {
   Scatter();
   const std::vector<uint8_t> before = Vga();
   setfillstyle(SOLID_FILL, 9);
-  const int areas[][4] = {{690, 10, 700, 20}, {-50, 10, -20, 20}, {10, 500, 20, 510},
-                          {10, -30, 20, -5}, {700, 500, 800, 600}};
+  const int areas[][4] = {{690, 10, 700, 20},
+                          {-50, 10, -20, 20},
+                          {10, 500, 20, 510},
+                          {10, -30, 20, -5},
+                          {700, 500, 800, 600}};
   for (const auto& a : areas) bar(a[0], a[1], a[2], a[3]);
   EXPECT_EQ(Vga(), before);
 }

@@ -2,10 +2,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <new>
 #include <string>
 #include <thread>
@@ -15,8 +15,8 @@
 
 #include "platform/heap.h"
 #include "platform/keyboard.h"
-#include "platform/mouse.h"
 #include "platform/machine.h"
+#include "platform/mouse.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST(HeapAnyBuild, LiveHeapIsCorrectAndHasRoom) {
 
 TEST_F(Heap, DamageOnEitherSideOfABlockIsFound) {
   char* block = Keep(new char[10]);
-  for (std::ptrdiff_t at : {std::ptrdiff_t(-1), std::ptrdiff_t(-16), std::ptrdiff_t(10),
-                            std::ptrdiff_t(25)}) {
+  for (std::ptrdiff_t at :
+       {std::ptrdiff_t(-1), std::ptrdiff_t(-16), std::ptrdiff_t(10), std::ptrdiff_t(25)}) {
     const unsigned char kept = Peek(block, at);
     Poke(block, at, kept ^ 0x40);
     EXPECT_EQ(heapcheck(), HEAP_CORRUPT) << "byte " << at;
@@ -458,8 +458,7 @@ public:
   static constexpr int Count = 8;
 
   explicit Workers() {
-    for (int t = 0; t < Count; ++t)
-      threads.emplace_back([this, t] { Run(t); });
+    for (int t = 0; t < Count; ++t) threads.emplace_back([this, t] { Run(t); });
   }
   ~Workers() { Stop(); }
   Workers(const Workers&) = delete;

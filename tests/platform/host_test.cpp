@@ -108,7 +108,9 @@ protected:
     close(savedStdin);
     close(master);
   }
-  void Type(const char* bytes) { ASSERT_EQ(write(master, bytes, strlen(bytes)), ssize_t(strlen(bytes))); }
+  void Type(const char* bytes) {
+    ASSERT_EQ(write(master, bytes, strlen(bytes)), ssize_t(strlen(bytes)));
+  }
   int master = -1, savedStdin = -1;
   Machine pc;  // without a host: its keys come from the terminal
 };

@@ -45,7 +45,12 @@ TEST(MouseDriver, CountsThePlacesItPutTheCursorItself) {
       {"a move within the limits", [] { MouseMotion(10, 20); }, false},
       {"a move a limit stops", [] { MouseMotion(500, 20); }, true, [] { Call(7, 0, 100, 400); }},
       {"a poll", [] { Call(3); }, false},
-      {"show and hide", [] { Call(1); Call(2); }, false},
+      {"show and hide",
+       [] {
+         Call(1);
+         Call(2);
+       },
+       false},
   };
   for (const Case& c : cases) {
     HeadlessHost host;
@@ -97,8 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, MouseNesting,
                          testing::Values(Nesting{{}, false}, Nesting{{1}, true},
                                          Nesting{{1, 2}, false}, Nesting{{1, 2, 2, 1}, false},
                                          Nesting{{1, 2, 2, 1, 1}, true},
-                                         Nesting{{1, 1, 1, 2}, false},
-                                         Nesting{{2, 1, 1}, true}),
+                                         Nesting{{1, 1, 1, 2}, false}, Nesting{{2, 1, 1}, true}),
                          [](const testing::TestParamInfo<Nesting>& i) {
                            std::string name = i.param.Calls.empty() ? "NoCall" : "";
                            for (uint16_t s : i.param.Calls) name += s == 1 ? "Show" : "Hide";

@@ -66,12 +66,12 @@ std::ostream& operator<<(std::ostream& out, const Direct& d) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DirectColour,
-    testing::Values(Direct{0x110, 1280, 2, {0x00, 0x7C}, 0xFF0000},   // 1:5:5:5 red
-                    Direct{0x110, 1280, 2, {0xE0, 0x03}, 0x00FF00},   // green
-                    Direct{0x110, 1280, 2, {0x1F, 0x80}, 0x0000FF},   // blue, top bit unused
-                    Direct{0x111, 1280, 2, {0x00, 0xF8}, 0xFF0000},   // 5:6:5 red
-                    Direct{0x111, 1280, 2, {0xE0, 0x07}, 0x00FF00},   // green
-                    Direct{0x111, 1280, 2, {0xE7, 0xFB}, 0xFF7D39},   // (1, 0.5, 0.25)
+    testing::Values(Direct{0x110, 1280, 2, {0x00, 0x7C}, 0xFF0000},         // 1:5:5:5 red
+                    Direct{0x110, 1280, 2, {0xE0, 0x03}, 0x00FF00},         // green
+                    Direct{0x110, 1280, 2, {0x1F, 0x80}, 0x0000FF},         // blue, top bit unused
+                    Direct{0x111, 1280, 2, {0x00, 0xF8}, 0xFF0000},         // 5:6:5 red
+                    Direct{0x111, 1280, 2, {0xE0, 0x07}, 0x00FF00},         // green
+                    Direct{0x111, 1280, 2, {0xE7, 0xFB}, 0xFF7D39},         // (1, 0.5, 0.25)
                     Direct{0x112, 1920, 3, {0x30, 0x20, 0x10}, 0x102030}),  // blue first
     [](const testing::TestParamInfo<Direct>& i) {
       char name[32];
@@ -85,7 +85,8 @@ TEST_F(Picture, TextModeInTheTallFont) {
   ASSERT_EQ(image.Width, 640);
   ASSERT_EQ(image.Height, 400);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 8; ++x) ASSERT_EQ(image.At(x, y), 0xAAAAAAu) << "full block " << x << "," << y;
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(image.At(x, y), 0xAAAAAAu) << "full block " << x << "," << y;
   EXPECT_EQ(image.At(8, 0), 0u);
   int ink = 0;
   for (int y = 16; y < 32; ++y)

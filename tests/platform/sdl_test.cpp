@@ -87,10 +87,18 @@ struct TextCase {
 };
 
 TEST(SdlKeyMap, TypedTextBecomesCodePage866) {
-  const TextCase cases[] = {{"a", "a"},           {"Z", "Z"},          {"ж", "\xA6"},
-                            {"Ж", "\x86"},        {"ё", "\xF1"},       {"Ё", "\xF0"},
-                            {"при", "\xAF\xE0\xA8"}, {"№", "\xFC"},    {"€", "?"},
-                            {"\t", ""},           {"\x7F", ""},        {"1.5", "1.5"}};
+  const TextCase cases[] = {{"a", "a"},
+                            {"Z", "Z"},
+                            {"ж", "\xA6"},
+                            {"Ж", "\x86"},
+                            {"ё", "\xF1"},
+                            {"Ё", "\xF0"},
+                            {"при", "\xAF\xE0\xA8"},
+                            {"№", "\xFC"},
+                            {"€", "?"},
+                            {"\t", ""},
+                            {"\x7F", ""},
+                            {"1.5", "1.5"}};
   for (const TextCase& c : cases) EXPECT_EQ(MapText(c.Utf8), c.Cp866) << c.Utf8;
 }
 
@@ -108,9 +116,9 @@ struct FitCase {
 };
 
 TEST(SdlLayout, LargestWholeScaleCentred) {
-  const FitCase cases[] = {{1280, 960, 640, 480, 2, 0, 0},   {1300, 1000, 640, 480, 2, 10, 20},
+  const FitCase cases[] = {{1280, 960, 640, 480, 2, 0, 0},    {1300, 1000, 640, 480, 2, 10, 20},
                            {2560, 1440, 640, 480, 3, 320, 0}, {700, 500, 640, 480, 1, 30, 10},
-                           {1280, 960, 640, 400, 2, 0, 80},  {640, 480, 640, 480, 1, 0, 0}};
+                           {1280, 960, 640, 400, 2, 0, 80},   {640, 480, 640, 480, 1, 0, 0}};
   for (const FitCase& c : cases) {
     const Layout l = Fit(c.DW, c.DH, c.W, c.H);
     EXPECT_EQ(l.Scale, c.Scale) << c.DW << "x" << c.DH;
@@ -135,8 +143,8 @@ TEST(SdlLayout, DrawablePixelsToScreenPixelsClamped) {
 
 // A screen pixel put back into the drawable lands in the middle of that pixel, at every scale.
 TEST(SdlLayout, ScreenPixelsToDrawablePixelsAndBack) {
-  for (const Layout& l : {Fit(640, 480, 640, 480), Fit(1300, 1000, 640, 480),
-                          Fit(2000, 1500, 640, 400)}) {
+  for (const Layout& l :
+       {Fit(640, 480, 640, 480), Fit(1300, 1000, 640, 480), Fit(2000, 1500, 640, 400)}) {
     for (const auto& [x, y] : {std::pair{0, 0}, {639, 399}, {321, 123}}) {
       int px, py, bx, by;
       l.ToDrawable(x, y, px, py);
@@ -434,8 +442,9 @@ TEST_F(Window, ShowsTheScreenAtScaleTwo) {
   host->Redraw();
   uint8_t rgb[3 * 4];
   const SDL_Rect at{20, 10, 2, 2};
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(host->NativeWindow()), &at,
-                                 SDL_PIXELFORMAT_RGB24, rgb, 6), 0)
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(host->NativeWindow()), &at, SDL_PIXELFORMAT_RGB24,
+                                 rgb, 6),
+            0)
       << SDL_GetError();
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(rgb[3 * i], 0xFF);

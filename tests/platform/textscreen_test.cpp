@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/textscreen.h"
 #include "platform/machine.h"
+#include "platform/textscreen.h"
 
 namespace {
 

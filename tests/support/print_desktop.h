@@ -16,8 +16,8 @@ inline void PrintTo(const TKey& k, std::ostream* os) {
 }
 
 inline const char* EventKindName(signed char what) {
-  static const char* const names[] = {"evNothing",   "evKey",      "evMouseMove", "evLeftDown",
-                                      "evLeftUp",    "evRightDown", "evRightUp",  "evCommand"};
+  static const char* const names[] = {"evNothing", "evKey",       "evMouseMove", "evLeftDown",
+                                      "evLeftUp",  "evRightDown", "evRightUp",   "evCommand"};
   return what >= evNothing && what <= evCommand ? names[what] : "no kind of event";
 }
 

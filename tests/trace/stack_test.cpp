@@ -134,7 +134,8 @@ TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
             S.Get();
         },
         1,
-        put ? "Stack::Put: Обнаружены ошибочные блоки памяти" : "Stack::Get: Обнаружены ошибочные блоки памяти");
+        put ? "Stack::Put: Обнаружены ошибочные блоки памяти"
+            : "Stack::Get: Обнаружены ошибочные блоки памяти");
   }
 }
 

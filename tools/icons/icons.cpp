@@ -4,8 +4,8 @@
 
 #include "app/application.h"
 #include "app/scenes.h"
-#include "png2img.h"
 #include "platform/screenimage.h"
+#include "png2img.h"
 #include "trace/scene.h"
 
 RgbPicture RenderIcon(Application& A, Vessel& v, int width, int height, double scale) {
@@ -60,10 +60,12 @@ RgbPicture Dither(const RgbPicture& p) {
 
 RgbPicture WithCheckBox(const RgbPicture& p, bool ticked) {
   constexpr int Strip = 16;  // the box's column, left of the picture
-  static const char* const Box[12] = {
-      "GGGGGGGGGGGG", "GWWWWWWWWWWW", "GW         W", "GW        KW", "GW       KKW", "GWK     KK W",
-      "GWKK   KK  W", "GW KK KK   W", "GW  KKK    W", "GW   K     W", "GW         W", "GWWWWWWWWWWW"};
-  RgbPicture c{p.Width + Strip, p.Height, std::vector<uint8_t>(size_t(p.Width + Strip) * p.Height * 3)};
+  static const char* const Box[12] = {"GGGGGGGGGGGG", "GWWWWWWWWWWW", "GW         W",
+                                      "GW        KW", "GW       KKW", "GWK     KK W",
+                                      "GWKK   KK  W", "GW KK KK   W", "GW  KKK    W",
+                                      "GW   K     W", "GW         W", "GWWWWWWWWWWW"};
+  RgbPicture c{p.Width + Strip, p.Height,
+               std::vector<uint8_t>(size_t(p.Width + Strip) * p.Height * 3)};
   const int top = (p.Height - 12) / 2;
   for (int y = 0; y < c.Height; ++y) {
     for (int x = 0; x < c.Width; ++x) {

@@ -1,8 +1,9 @@
 // bokal-icons FOLDER: renders the vessel icons of the desktop into FOLDER: VESSEL1.IMG to
 // VESSEL3.IMG (the tumbler, the wine glass, the cocktail glass) for the vessel choice, and
 // ROUND.IMG and FACETED.IMG (an empty check box and the tumbler with a round wall, a ticked
-// one and the tumbler with a faceted wall) for the faceted-wall switch. With --png, a PNG copy of each beside it, for a person to look at.
-// bokal-icons --desktop-icon FILE.png: the program's icon for a desktop's menus.
+// one and the tumbler with a faceted wall) for the faceted-wall switch. With --png, a PNG copy of
+// each beside it, for a person to look at. bokal-icons --desktop-icon FILE.png: the program's icon
+// for a desktop's menus.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -59,10 +60,11 @@ bool WriteDesktopIcon(const std::string& file) {
 int main(int argc, char* argv[]) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 2 && first == "--help") {
-    std::printf("%s\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, ROUND.IMG,\n"
-                "FACETED.IMG) into FOLDER; with --png, a PNG copy of each beside it.\n"
-                "--desktop-icon writes the program's icon for a desktop's menus.\n",
-                Usage);
+    std::printf(
+        "%s\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, ROUND.IMG,\n"
+        "FACETED.IMG) into FOLDER; with --png, a PNG copy of each beside it.\n"
+        "--desktop-icon writes the program's icon for a desktop's menus.\n",
+        Usage);
     return 0;
   }
   if (argc == 2 && first == "--version") {
@@ -93,7 +95,10 @@ int main(int argc, char* argv[]) {
   constexpr double scale = 4.4;
   A.Alfa = 35 * M_PI / 180;
   Vessel round = Tumbler(), faceted = FacetedTumbler(6);
-  ok = ok && Write(folder, "ROUND", WithCheckBox(Dither(RenderIcon(A, round, w, h, scale)), false), png) &&
-       Write(folder, "FACETED", WithCheckBox(Dither(RenderIcon(A, faceted, w, h, scale)), true), png);
+  ok =
+      ok &&
+      Write(folder, "ROUND", WithCheckBox(Dither(RenderIcon(A, round, w, h, scale)), false), png) &&
+      Write(folder, "FACETED", WithCheckBox(Dither(RenderIcon(A, faceted, w, h, scale)), true),
+            png);
   return ok ? 0 : 1;
 }

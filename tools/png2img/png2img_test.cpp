@@ -88,7 +88,8 @@ TEST_F(Png2ImgTest, TheIconDrawsThePictureInThePalette) {
   putimage(100, 50, icon.data(), icon.size(), COPY_PUT);
   for (int y = 0; y < 21; ++y)
     for (int x = 0; x < 37; ++x)
-      ASSERT_EQ(getpixel(100 + x, 50 + y), static_cast<unsigned>((x + 3 * y) % 16)) << x << "," << y;
+      ASSERT_EQ(getpixel(100 + x, 50 + y), static_cast<unsigned>((x + 3 * y) % 16))
+          << x << "," << y;
   closegraph();
 }
 
@@ -130,8 +131,7 @@ int AsUser(const std::filesystem::path& folder, F convert) {
     if (geteuid() == 0) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
         if (lchown(e.path().c_str(), Nobody, Nobody) != 0) _exit(90);
-      if (chown(folder.c_str(), Nobody, Nobody) != 0 || setgid(Nobody) != 0 ||
-          setuid(Nobody) != 0)
+      if (chown(folder.c_str(), Nobody, Nobody) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)
         _exit(91);
     }
     _exit(convert() ? 0 : 1);
@@ -154,9 +154,7 @@ TEST_F(Png2ImgTest, WhatStandsAtAnUnwritableOutputStays) {
         std::ofstream(out) << "old icon";
         std::filesystem::permissions(out, std::filesystem::perms::owner_read);
         break;
-      case EmptyFolder:
-        std::filesystem::create_directory(out);
-        break;
+      case EmptyFolder: std::filesystem::create_directory(out); break;
       case Socket: {
         sock = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un a{};
@@ -165,12 +163,8 @@ TEST_F(Png2ImgTest, WhatStandsAtAnUnwritableOutputStays) {
         ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         break;
       }
-      case Fifo:
-        ASSERT_EQ(mkfifo(out.c_str(), 0666), 0);
-        break;
-      case FullDisk:
-        std::ofstream(out) << std::string(4000, 'x');
-        break;
+      case Fifo: ASSERT_EQ(mkfifo(out.c_str(), 0666), 0); break;
+      case FullDisk: std::ofstream(out) << std::string(4000, 'x'); break;
     }
     const auto before = std::filesystem::symlink_status(out).type();
     const int status = AsUser(Folder, [&] {

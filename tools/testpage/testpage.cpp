@@ -24,9 +24,7 @@
 
 namespace {
 
-void Text(int x, int y, const char* utf8) {
-  outtextxy(x, y, Utf8ToCp866(utf8).c_str());
-}
+void Text(int x, int y, const char* utf8) { outtextxy(x, y, Utf8ToCp866(utf8).c_str()); }
 
 // A picture in the putimage layout: rows of two pixels per byte, the left one high.
 std::vector<uint8_t> SampleImage(int w, int h) {
@@ -50,7 +48,8 @@ void DrawPage() {
   setcolor(0);
   TRect(0, 0, 639, 20).Bar(1);
   setcolor(15);
-  TRect(0, 0, 639, 20).OutText(Utf8ToCp866("bokal - тестовая страница графики 640x480, 16 цветов").c_str());
+  TRect(0, 0, 639, 20)
+      .OutText(Utf8ToCp866("bokal - тестовая страница графики 640x480, 16 цветов").c_str());
 
   // The palette, colours 0-15 and 56/58/63 acting as 8/10/15.
   settextjustify(CENTER_TEXT, CENTER_TEXT);
@@ -63,7 +62,8 @@ void DrawPage() {
   settextjustify(LEFT_TEXT, TOP_TEXT);
   setcolor(0);
   Text(12, 58, "56, 58, 63:");
-  for (int i = 0; i < 3; ++i) TRect(110 + i * 30, 56, 24, 11).Bar(56 + (i == 1 ? 2 : i == 2 ? 7 : 0));
+  for (int i = 0; i < 3; ++i)
+    TRect(110 + i * 30, 56, 24, 11).Bar(56 + (i == 1 ? 2 : i == 2 ? 7 : 0));
 
   // Lines in every direction, outlines, bars, points.
   setcolor(0);

@@ -49,19 +49,14 @@ bool HeadlessHost::Seen(const Step& s) const {
   const MouseDriver& m = Pc.Mouse;
   const Keyboard& k = Pc.Keys;
   switch (s.What) {
-    case Kind::Key:
-      return k.Waiting() == 0;
-    case Kind::Move:
-      return !m.Installed || k.InGetch || m.Polls > PollMark;
+    case Kind::Key: return k.Waiting() == 0;
+    case Kind::Move: return !m.Installed || k.InGetch || m.Polls > PollMark;
     case Kind::Press:
     case Kind::Release:
       return !m.Installed || k.InGetch || (m.Changes.empty() && m.Reported >= kPollsPerChange);
-    case Kind::Flags:
-      return k.InGetch || k.FlagReads > PollMark;
-    case Kind::Idle:
-      return IdleLeft == 0;
-    case Kind::WaitForGetch:
-      return k.InGetch;
+    case Kind::Flags: return k.InGetch || k.FlagReads > PollMark;
+    case Kind::Idle: return IdleLeft == 0;
+    case Kind::WaitForGetch: return k.InGetch;
   }
   return true;
 }
@@ -79,9 +74,7 @@ void HeadlessHost::Apply(const Step& s) {
       PollMark = Pc.Mouse.Polls;
       break;
     case Kind::Press:
-    case Kind::Release:
-      Pc.Mouse.Button(s.A, s.What == Kind::Press);
-      break;
+    case Kind::Release: Pc.Mouse.Button(s.A, s.What == Kind::Press); break;
     case Kind::Flags:
       Pc.Keys.Flags = static_cast<uint8_t>(s.A);
       PollMark = Pc.Keys.FlagReads;
@@ -89,8 +82,7 @@ void HeadlessHost::Apply(const Step& s) {
     case Kind::Idle:
       IdleLeft = s.A - 1;  // this pump is the first that brings nothing
       break;
-    case Kind::WaitForGetch:
-      break;
+    case Kind::WaitForGetch: break;
   }
 }
 

@@ -12,8 +12,8 @@
 // The steps reach the machine one at a time, each when the program has seen the one before:
 // a key once it was read, a move once a poll of the mouse (interrupt 33h, service 3) reported
 // it, a button change once the polls have reported it (every change stays for
-// kPollsPerChange polls), a flag byte once it was read. While the program waits in getch it looks at
-// no mouse, so there a mouse or flag step counts as seen after one pump.
+// kPollsPerChange polls), a flag byte once it was read. While the program waits in getch it looks
+// at no mouse, so there a mouse or flag step counts as seen after one pump.
 //
 // The screen is read back with getpixel (graphics.h) or as RGB with ShownScreen()
 // (screenimage.h), and saved for a person to look at with SavePng. The headless machine has
@@ -42,15 +42,15 @@ public:
   explicit HeadlessHost(Machine& pc);
 
   // The script.
-  void Key(uint8_t code);                // a key in DOS code (13 Enter, 27 Esc, 'a', 0xA0 'а')
-  void ExtendedKey(uint8_t scan);        // 0 then the scan code (72 up, 45 Alt-X)
-  void Text(std::string_view cp866);     // one key per byte
+  void Key(uint8_t code);             // a key in DOS code (13 Enter, 27 Esc, 'a', 0xA0 'а')
+  void ExtendedKey(uint8_t scan);     // 0 then the scan code (72 up, 45 Alt-X)
+  void Text(std::string_view cp866);  // one key per byte
   void MoveMouse(int x, int y);
-  void Press(int button);                // kLeftButton or kRightButton (platform/mouse.h)
+  void Press(int button);  // kLeftButton or kRightButton (platform/mouse.h)
   void Release(int button);
-  void SetKeyFlags(uint8_t flags);       // the BIOS flag byte (kShiftLeft, kAlt, …)
-  void Idle(int pumps);                  // the next `pumps` pumps of the host bring nothing
-  void WaitForGetch();                   // the next step waits until the program waits in getch
+  void SetKeyFlags(uint8_t flags);  // the BIOS flag byte (kShiftLeft, kAlt, …)
+  void Idle(int pumps);             // the next `pumps` pumps of the host bring nothing
+  void WaitForGetch();              // the next step waits until the program waits in getch
   // Whether every step has reached the machine.
   bool ScriptDone() const { return Next == Steps.size(); }
 
@@ -78,9 +78,9 @@ private:
   void Apply(const Step& s);
 
   std::vector<Step> Steps;
-  size_t Next = 0;          // the first step not yet applied
-  uint32_t PollMark = 0;    // the poll or read count when the last step was applied
+  size_t Next = 0;        // the first step not yet applied
+  uint32_t PollMark = 0;  // the poll or read count when the last step was applied
   int IdleLeft = 0;
-  bool Applied = false;     // the step before Next has been applied and awaits being seen
+  bool Applied = false;  // the step before Next has been applied and awaits being seen
   std::string Why;
 };

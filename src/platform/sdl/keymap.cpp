@@ -37,15 +37,15 @@ uint8_t ExtendedScanCode(SDL_Keycode sym) {
 // The grey keys that the keypad stands for with NumLock off.
 uint8_t KeypadScanCode(SDL_Scancode s) {
   switch (s) {
-    case SDL_SCANCODE_KP_8: return 72;  // up
-    case SDL_SCANCODE_KP_2: return 80;  // down
-    case SDL_SCANCODE_KP_4: return 75;  // left
-    case SDL_SCANCODE_KP_6: return 77;  // right
-    case SDL_SCANCODE_KP_7: return 71;  // Home
-    case SDL_SCANCODE_KP_1: return 79;  // End
-    case SDL_SCANCODE_KP_9: return 73;  // PgUp
-    case SDL_SCANCODE_KP_3: return 81;  // PgDn
-    case SDL_SCANCODE_KP_0: return 82;  // Insert
+    case SDL_SCANCODE_KP_8: return 72;       // up
+    case SDL_SCANCODE_KP_2: return 80;       // down
+    case SDL_SCANCODE_KP_4: return 75;       // left
+    case SDL_SCANCODE_KP_6: return 77;       // right
+    case SDL_SCANCODE_KP_7: return 71;       // Home
+    case SDL_SCANCODE_KP_1: return 79;       // End
+    case SDL_SCANCODE_KP_9: return 73;       // PgUp
+    case SDL_SCANCODE_KP_3: return 81;       // PgDn
+    case SDL_SCANCODE_KP_0: return 82;       // Insert
     case SDL_SCANCODE_KP_PERIOD: return 83;  // Delete
     default: return 0;
   }

@@ -19,7 +19,7 @@ constexpr uint64_t FrameMs = 16;  // about 60 redraws a second
 // a short rendering shows when it is done instead of as one row.
 constexpr uint64_t RenderingFrameMs = 100;
 constexpr uint32_t IdleWaitMs = 5;
-constexpr uint64_t SpinMs = 1;     // an idle poll this soon after the last one waits
+constexpr uint64_t SpinMs = 1;  // an idle poll this soon after the last one waits
 
 int DefaultScale() {
   SDL_Rect usable;
@@ -141,9 +141,7 @@ void SdlHost::Pump(bool idle) {
 
 void SdlHost::Handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      Pc.Keys.Break();
-      break;
+    case SDL_QUIT: Pc.Keys.Break(); break;
     case SDL_KEYDOWN: {
       Pc.Keys.Flags = KeyFlags(e.key.keysym.mod);
       const KeyAction a = MapKey(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
@@ -157,16 +155,12 @@ void SdlHost::Handle(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_KEYUP:
-      Pc.Keys.Flags = KeyFlags(e.key.keysym.mod);
-      break;
+    case SDL_KEYUP: Pc.Keys.Flags = KeyFlags(e.key.keysym.mod); break;
     case SDL_TEXTINPUT:
       if (!SwallowText)
         for (char c : MapText(e.text.text)) Pc.Keys.Push(static_cast<uint8_t>(c));
       break;
-    case SDL_MOUSEMOTION:
-      MouseAt(e.motion.x, e.motion.y);
-      break;
+    case SDL_MOUSEMOTION: MouseAt(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       MouseAt(e.button.x, e.button.y);
@@ -179,8 +173,7 @@ void SdlHost::Handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) PointerInside = false;
       Dirty = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

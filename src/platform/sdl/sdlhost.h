@@ -52,12 +52,12 @@ private:
   Speaker Beeper;
   std::string Why;
   Layout Place;
-  bool SwallowText = false;          // the text of a key that the window or an Alt key took
-  bool Dirty = true;                 // something outside the card changed the window
-  uint32_t DrawnChanges = 0;         // the card's change count at the last redraw
+  bool SwallowText = false;   // the text of a key that the window or an Alt key took
+  bool Dirty = true;          // something outside the card changed the window
+  uint32_t DrawnChanges = 0;  // the card's change count at the last redraw
   int DrawnMouseX = -1, DrawnMouseY = -1, DrawnMouseShown = -2, DrawnMode = -1;
-  uint64_t LastRedraw = 0, LastPump = 0;  // milliseconds
+  uint64_t LastRedraw = 0, LastPump = 0;               // milliseconds
   int SavedX = 0, SavedY = 0, SavedW = 0, SavedH = 0;  // the window before full screen
-  bool PointerInside = false;        // the real pointer was last seen inside the window
-  uint32_t WarpedPlaced = 0;         // the driver's count of placed cursors, last followed
+  bool PointerInside = false;  // the real pointer was last seen inside the window
+  uint32_t WarpedPlaced = 0;   // the driver's count of placed cursors, last followed
 };
