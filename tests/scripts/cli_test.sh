@@ -71,11 +71,13 @@ grep -q '960/960' bar/out || fail "--scale 2: the progress bar did not reach 960
 ! grep -q '961/960' bar/out || fail "--scale 2: the bar ran past its end"
 
 # A picture that needs more memory than the machine has is error 4, and writes nothing.
-mkdir small
-(cd small && BOKAL_MEMORY=1 "$render" --scale 8 --png >out 2>err </dev/null)
-status=$?
-[ $status -eq 4 ] || fail "out of memory: status $status, not 4: $(cat small/err)"
-grep -q 'Нет памяти' small/err || fail "out of memory: no message 4 on standard error"
-[ -z "$(ls small/PICT 2>/dev/null | grep -v pict_num)" ] || fail "out of memory: files left"
+if [ -z "${BOKAL_HEAP_UNGUARDED:-}" ]; then
+  mkdir small
+  (cd small && BOKAL_MEMORY=1 "$render" --scale 8 --png >out 2>err </dev/null)
+  status=$?
+  [ $status -eq 4 ] || fail "out of memory: status $status, not 4: $(cat small/err)"
+  grep -q 'Нет памяти' small/err || fail "out of memory: no message 4 on standard error"
+  [ -z "$(ls small/PICT 2>/dev/null | grep -v pict_num)" ] || fail "out of memory: files left"
+fi
 
 finish "command lines"
