@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "app/parameters.h"
+#include "app/renderoptions.h"
 #include "objects/property.h"
 #include "platform/headless/headless.h"
 
@@ -47,6 +51,23 @@ protected:
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+  }
+  // Renders the picture of bokal-render's command line `options` (in mode 112h unless it
+  // names one) on `threads` threads, 0 for one a core, and gives the Targa file's bytes.
+  static std::vector<uint8_t> RenderCommandLine(const std::string& options, int threads = 0) {
+    std::istringstream in(options);
+    const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    RenderOptions o;
+    std::string why;
+    EXPECT_TRUE(ParseRenderOptions(int(argv.size()), argv.data(), o, why)) << why;
+    Application A{WithoutDesktop()};
+    A.VESAMode = int16_t(o.Mode ? o.Mode : 0x112);
+    ApplyRenderOptions(o, A);
+    A.Threads = threads;
+    RenderVessel(A);
+    return Bytes(RenderedFiles(A).front());
   }
   static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

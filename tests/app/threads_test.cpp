@@ -10,55 +10,24 @@
 #include "app/renderoptions.h"
 #include "fixture.h"
 #include "platform/keyboard.h"
+#include "support/pins.h"
 
 namespace {
 
-struct Case {
-  const char* Name;
-  std::vector<const char*> Words;  // bokal-render's options
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
-
-class ThreadsTest : public AppTest, public testing::WithParamInterface<Case> {
-protected:
-  // Renders the case's picture on `threads` threads and gives the Targa file's bytes.
-  std::vector<uint8_t> Render(const std::vector<const char*>& words, int threads) {
-    RenderOptions o;
-    std::string why;
-    EXPECT_TRUE(ParseRenderOptions(int(words.size()), words.data(), o, why)) << why;
-    Application A{WithoutDesktop()};
-    A.VESAMode = int16_t(o.Mode ? o.Mode : 0x112);
-    ApplyRenderOptions(o, A);
-    A.Threads = threads;
-    const std::string name = "PICT/pict" + std::string(4 - std::to_string(A.PictN).size(), '0') +
-                             std::to_string(A.PictN) + ".tga";
-    RenderVessel(A);
-    return Bytes(name);
-  }
-};
+class ThreadsTest : public AppTest, public testing::WithParamInterface<Pin> {};
 
 TEST_P(ThreadsTest, PictureIsTheSameOnEveryThreadCount) {
-  const std::vector<uint8_t> one = Render(GetParam().Words, 1);
+  const std::vector<uint8_t> one = RenderCommandLine(GetParam().Options, 1);
   ASSERT_EQ(one.size(), 18u + 4 + 200 * 480 * 3);
   for (int threads : {2, 3, 16}) {
-    const std::vector<uint8_t> many = Render(GetParam().Words, threads);
+    const std::vector<uint8_t> many = RenderCommandLine(GetParam().Options, threads);
     ASSERT_EQ(many.size(), one.size()) << threads << " threads";
     EXPECT_TRUE(many == one) << threads << " threads";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, ThreadsTest,
-    testing::Values(Case{"Tumbler", {"--vessel", "1"}}, Case{"WineGlass", {"--vessel", "2"}},
-                    Case{"CocktailGlass", {"--vessel", "3"}},
-                    Case{"FacetedTumbler", {"--vessel", "4"}},
-                    Case{"SixFacets", {"--vessel", "4", "--facets", "6"}},
-                    Case{"Preset", {"--vessel", "2", "--liquid-preset", "2"}},
-                    Case{"Angle", {"--alfa", "30"}},
-                    Case{"MovedLight", {"--light", "100,200,-300,1.5"}},
-                    Case{"Mode110", {"--vessel", "1", "--mode", "110"}},
-                    Case{"Glass", {"--glass", "1.7,0.01,0.1,0.2,0.3,0.8,20,0.9,0.8,0.7"}}),
-    [](const testing::TestParamInfo<Case>& c) { return std::string(c.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, ThreadsTest, testing::ValuesIn(Pins),
+                         [](const testing::TestParamInfo<Pin>& i) { return i.param.Name; });
 
 class BrokenOff : public AppTest {};
 
