@@ -78,10 +78,11 @@ public:
     Traced.notify_all();
   }
   // The rendering thread has sent row i out: its place is free for a row further down.
+  // Waiting workers are woken a quarter of the ring at a time, not at every row.
   void SentOut(int i) {
     std::lock_guard<std::mutex> hold(Lock);
     Sent = i + 1;
-    if (Waiting) Room.notify_all();
+    if (Waiting && Sent % std::max(1, Places / 4) == 0) Room.notify_all();
   }
   // A worker takes no more rows.
   void Leave() {
@@ -94,6 +95,7 @@ public:
   // Waits for row i; reports a worker's error instead when there is one.
   void WaitFor(int i) {
     std::unique_lock<std::mutex> hold(Lock);
+    if (!Done[i] && Waiting) Room.notify_all();  // the worker of row i may wait for room
     Traced.wait(hold, [&] { return Done[i] || Failed; });
     if (Failed) End(hold);
   }
