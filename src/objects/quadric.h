@@ -2,6 +2,7 @@
 // What the vertical surfaces of revolution share: the roots of their quadratic along a ray,
 // tried in the order SquareEq gives them and kept only within a band of heights, and the
 // horizontal normal.
+#include <cmath>
 #include <cstring>
 
 #include "math/box.h"
@@ -26,20 +27,42 @@ inline Ray Lifted(const Ray& r, double Y0) {
 }
 
 // The first root of A*t^2 + B*t + C = 0 along `ray` that lies beyond HitTolerance and whose
-// point, lifted by Y0, lies strictly between the heights H1 and H2. P receives the point of every
-// root tried; t only the accepted one.
+// point, lifted by Y0, lies strictly between the heights H1 and H2, the roots tried in the
+// order SquareEq gives them. t receives the accepted root; P the point of the last root tried,
+// as if each were tried in turn. Both roots and both heights are computed side by side, with
+// the rounding of SquareEq, before the branch that picks the root: a negative discriminant
+// gives roots that are not numbers and pass no test, a zero one the same root twice.
 inline signed char BandHit(const Ray& ray, double A, double B, double C, double Y0, double H1,
                            double H2, double& t, Point& P) {
-  double roots[2];
-  const signed char i = SquareEq(A, B, C, roots[0], roots[1]);
-  for (int k = 0; k < i; ++k) {
-    P = ray.P + roots[k] * ray.Dir;
+  auto PointOf = [&](double root) {
+    P = ray.P + root * ray.Dir;
     P.Y = P.Y + Y0;
-    if (roots[k] > HitTolerance && H1 < P.Y && P.Y < H2) {
-      t = roots[k];
-      return 1;
-    }
+  };
+  auto Accept = [&](double root) -> signed char {
+    PointOf(root);
+    t = root;
+    return 1;
+  };
+  if (A == 0) {
+    double root;
+    if (SquareEq(A, B, C, root, root) == 0) return 0;
+    PointOf(root);
+    if (!(root > HitTolerance && H1 < P.Y && P.Y < H2)) return 0;
+    t = root;
+    return 1;
   }
+  const double D = sqr(B) - 4 * A * C;
+  const double s = std::sqrt(D);
+  const Pair roots = Pair{-B - s, -B + s} / 2 / A;
+  const Pair y = (ray.P.Y + roots * ray.Dir.Y) + Y0;
+  const auto in = (roots > HitTolerance) & (H1 < y) & (y < H2);
+  if (in[0]) return Accept(roots[0]);
+  if (in[1]) return Accept(roots[1]);
+  // A miss leaves the point of the last root tried: the second of two, the only one.
+  if (D > 0)
+    PointOf(roots[1]);
+  else if (D == 0)
+    PointOf(roots[0]);
   return 0;
 }
 
