@@ -59,5 +59,7 @@ public:
 private:
   // The primary ray of pixel (x, y) in a rectangle centred on (xc, yc).
   Ray PrimaryRay(int x, int y, int xc, int yc) const;
-  signed char ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads);
+  // Show on worker threads; false when none could be started, before anything was sent out.
+  bool ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads,
+                    signed char& fComplete);
 };

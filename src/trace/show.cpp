@@ -1,6 +1,7 @@
 // The frame loop: one primary ray per pixel, a 2x2 box filter over the samples, every
 // pixel straight to the screen and the picture file. With more than one thread, worker
 // threads trace whole rows ahead and the calling thread filters and sends them out in order.
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -84,6 +85,11 @@ public:
     Sent = i + 1;
     if (Waiting && Sent % std::max(1, Places / 4) == 0) Room.notify_all();
   }
+  // Fewer workers than planned could be started.
+  void Staffed(int workers) {
+    std::lock_guard<std::mutex> hold(Lock);
+    Workers = workers;
+  }
   // A worker takes no more rows.
   void Leave() {
     {
@@ -143,7 +149,8 @@ private:
   const int Places;  // rows the ring holds
   std::vector<Color> Samples;
   std::vector<bool> Done;
-  const int Width, Workers;
+  const int Width;
+  int Workers;
   std::atomic<int> Next{0};
   std::atomic<bool> Stopped{false};
   std::mutex Lock;
@@ -156,6 +163,32 @@ private:
   int Flag = 0;
   bool HasText = false;
   char Text[80] = {};
+};
+
+// Worker threads, all running one body, joined when the crew goes. They are started with the
+// system's own call, which puts nothing on the program's heap: every heap check of every
+// worker walks the blocks the rendering thread makes during the frame. A thread that cannot be
+// started leaves the crew smaller.
+class Crew {
+public:
+  template <class Body>
+  Crew(int count, Body& body) : Ids(count) {
+    auto run = [](void* b) -> void* {
+      (*static_cast<Body*>(b))();
+      return nullptr;
+    };
+    while (Started < count && pthread_create(&Ids[Started], nullptr, run, &body) == 0) ++Started;
+  }
+  ~Crew() {
+    for (int i = 0; i < Started; ++i) pthread_join(Ids[i], nullptr);
+  }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
+
+  int Started = 0;
+
+private:
+  std::vector<pthread_t> Ids;
 };
 
 }  // namespace
@@ -176,7 +209,10 @@ Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
 
 signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads) {
   if (threads <= 0) threads = FrameThreadsByDefault();
-  if (threads > 1 && y2 > y1 + 1 && x2 > x1) return ShowThreaded(x1, y1, x2, y2, out, threads);
+  signed char fComplete;
+  if (threads > 1 && y2 > y1 + 1 && x2 > x1 &&
+      ShowThreaded(x1, y1, x2, y2, out, threads, fComplete))
+    return fComplete;
 
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
   BoxFilter filter(x2 - x1);
@@ -192,8 +228,8 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
   return 1;
 }
 
-signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
-                                int threads) {
+bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads,
+                         signed char& fComplete) {
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2, width = x2 - x1;
   const int count = std::min(threads, y2 - y1);
   RowsAhead rows(y2 - y1, width, count);
@@ -207,10 +243,11 @@ signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutpu
     HandErrorsOver(nullptr);
     rows.Leave();
   };
-  std::vector<std::thread> workers;
-  for (int t = 0; t < count; t++) workers.emplace_back(work);
+  Crew crew(count, work);
+  rows.Staffed(crew.Started);
+  if (crew.Started == 0) return false;
 
-  signed char fComplete = 1;
+  fComplete = 1;
   BoxFilter filter(width);
   for (int y = y1; y < y2; y++) {
     rows.WaitFor(y - y1);
@@ -226,8 +263,7 @@ signed char Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutpu
       break;
     }
   }
-  // Rows traced ahead of a break are thrown away.
+  // Rows traced ahead of a break are thrown away; the crew is joined on the way out.
   rows.End();
-  for (std::thread& t : workers) t.join();
-  return fComplete;
+  return true;
 }
