@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -125,6 +129,52 @@ TEST(Show, EveryThreadCountGivesTheSameCallsInTheSameOrder) {
     EXPECT_EQ(b.S.Show(-20, -15, 21, 16, many.Output(), threads), 1) << threads;
     EXPECT_TRUE(many.Calls == one.Calls) << threads << " threads";
   }
+}
+
+// The address space in use by this process, in bytes.
+size_t AddressSpace() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(Show, NoThreadToBeHadRendersOnTheCallingThread) {
+  BallScene b;
+  Recording one;
+  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), 1), 1);
+  // In a child whose address space has no room for a thread's stack, the threads asked for
+  // cannot start: the rendering must still be whole and the same. The stacks are made larger
+  // than those of earlier threads, which the C library keeps for reuse.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pthread_attr_t large;
+    if (pthread_attr_init(&large) != 0 ||
+        pthread_attr_setstacksize(&large, size_t(64) << 20) != 0 ||
+        pthread_setattr_default_np(&large) != 0)
+      _exit(10);
+    const rlim_t room = AddressSpace() + (rlim_t(32) << 20);
+    const rlimit tight = {room, room};
+    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(10);
+    pthread_t probe;
+    if (pthread_create(
+            &probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr) == 0)
+      _exit(11);
+    try {
+      Recording many;
+      if (b.S.Show(-20, -15, 21, 16, many.Output(), 8) != 1) _exit(12);
+      _exit(many.Calls == one.Calls ? 0 : 13);
+    } catch (...) {
+      _exit(14);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no limit or stack size, 11: a thread started all the same, 12: "
+         "broken off, 13: other calls than on one thread, 14: an exception";
 }
 
 TEST(Show, WhiteSceneShowsTheFilterAtTheBorders) {
