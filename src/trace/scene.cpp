@@ -1,9 +1,64 @@
 #include "trace/scene.h"
 
+#include <immintrin.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/error.h"
+
+namespace {
+
+bool HasWideVectors() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool WideBoxes = HasWideVectors();
+
+// The bits of the places that hold a box.
+uint32_t Occupied(const Scene::Boxes& N) {
+  return N.Count < Scene::Listed ? (uint32_t(1) << N.Count) - 1 : ~uint32_t(0);
+}
+
+}  // namespace
+
+uint32_t Scene::MetBoxes(const Boxes& N, const Point& o, const Vector& r) {
+  const Pair O[3] = {{o.X, o.X}, {o.Y, o.Y}, {o.Z, o.Z}};
+  const Pair R[3] = {{r.X, r.X}, {r.Y, r.Y}, {r.Z, r.Z}};
+  uint32_t met = 0;
+  for (int k = 0; k < N.Count && k < Listed; k += 2) {
+    Pair lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+      std::memcpy(&lo[a], &N.Lo[a][k], sizeof lo[a]);
+      std::memcpy(&hi[a], &N.Hi[a][k], sizeof hi[a]);
+    }
+    const auto passed = Misses(lo, hi, O, R);
+    met |= uint32_t((~passed[0] & 1) | (~passed[1] & 2)) << k;
+  }
+  return met & Occupied(N);
+}
+
+// The slab test of Misses for four boxes at once, in the same steps: the minimum and maximum
+// instructions pick the first operand exactly when the comparison of the two-box test does.
+__attribute__((target("avx2"))) uint32_t Scene::MetBoxesWide(const Boxes& N, const Point& o,
+                                                             const Vector& r) {
+  const __m256d O[3] = {_mm256_set1_pd(o.X), _mm256_set1_pd(o.Y), _mm256_set1_pd(o.Z)};
+  const __m256d R[3] = {_mm256_set1_pd(r.X), _mm256_set1_pd(r.Y), _mm256_set1_pd(r.Z)};
+  uint32_t met = 0;
+  for (int k = 0; k < N.Count && k < Listed; k += 4) {
+    __m256d tnear = _mm256_setzero_pd(), tfar = _mm256_set1_pd(HUGE_VAL);
+    for (int a = 0; a < 3; ++a) {
+      const __m256d t1 = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&N.Lo[a][k]), O[a]), R[a]);
+      const __m256d t2 = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(&N.Hi[a][k]), O[a]), R[a]);
+      tnear = _mm256_max_pd(_mm256_min_pd(t1, t2), tnear);
+      tfar = _mm256_min_pd(_mm256_max_pd(t1, t2), tfar);
+    }
+    const int passed = _mm256_movemask_pd(_mm256_cmp_pd(tnear, tfar, _CMP_GT_OQ));
+    met |= uint32_t(~passed & 0xF) << k;
+  }
+  return met & Occupied(N);
+}
 
 Scene::~Scene() { _Check("Scene::~Scene"); }
 
@@ -62,21 +117,7 @@ Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
       if (!Misses(T->Extent, ray.P, inv)) Try(T);
     return Obj;
   }
-  // The boxes two at a time: a bit for each box that the ray meets.
-  const Pair o[3] = {{ray.P.X, ray.P.X}, {ray.P.Y, ray.P.Y}, {ray.P.Z, ray.P.Z}};
-  const Pair r[3] = {{inv.X, inv.X}, {inv.Y, inv.Y}, {inv.Z, inv.Z}};
-  uint32_t met = 0;
-  for (int k = 0; k < Near.Count; k += 2) {
-    Pair lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-      std::memcpy(&lo[a], &Near.Lo[a][k], sizeof lo[a]);
-      std::memcpy(&hi[a], &Near.Hi[a][k], sizeof hi[a]);
-    }
-    const auto passed = Misses(lo, hi, o, r);
-    met |= uint32_t((~passed[0] & 1) | (~passed[1] & 2)) << k;
-  }
-  // A last odd place holds no box.
-  if (Near.Count < Listed) met &= (uint32_t(1) << Near.Count) - 1;
+  uint32_t met = WideBoxes ? MetBoxesWide(Near, ray.P, inv) : MetBoxes(Near, ray.P, inv);
   for (; met; met &= met - 1) Try(Near.Obj[__builtin_ctz(met)]);
   return Obj;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the tracer renders: a camera, a list of point lights and a list of objects. The scene
 // only links the lights and objects; whoever adds them owns them.
+#include <cstdint>
+
 #include "math/color.h"
 #include "math/point.h"
 #include "math/ray.h"
@@ -20,8 +22,8 @@ public:
   Object* Objects = nullptr;  // head of the object list
   Box Extent;                 // around the boxes of all objects added; unbounded before the first
   // The boxes of the first Listed objects of the list, in list order and side by side by axis,
-  // so that a search tests two boxes at once. A scene of more objects tests their own boxes
-  // one after the other.
+  // so that a search tests two or four boxes at once. A scene of more objects tests their own
+  // boxes one after the other.
   static constexpr int Listed = 32;
   struct Boxes {
     alignas(16) double Lo[3][Listed] = {};
@@ -55,6 +57,12 @@ public:
   // off. One thread traces and sends out every pixel in turn; more trace rows ahead while the
   // calling thread sends them out in order; 0 threads are as many as there are cores.
   signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads);
+
+  // The bits of the listed boxes (bit k for place k) that the half-line from o with the
+  // direction's component reciprocals r meets, two boxes at a time; Wide does four at a time
+  // and needs a processor with AVX2. Both give the same bits.
+  static uint32_t MetBoxes(const Boxes& N, const Point& o, const Vector& r);
+  static uint32_t MetBoxesWide(const Boxes& N, const Point& o, const Vector& r);
 
 private:
   // The primary ray of pixel (x, y) in a rectangle centred on (xc, yc).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "objects/circle.h"
 #include "objects/plane.h"
 #include "support/near.h"
@@ -124,3 +127,41 @@ TEST(Scene, RejectedCandidateDoesNotDisturbTheAcceptedPoint) {
 }
 
 }  // namespace
+
+// Boxes of every kind of extent (flat, unbounded on an axis, far away, around the origin) and
+// rays from inside, from outside, along an axis, from a corner: the four-box test gives the
+// bits of the two-box test, and a bit is set exactly when the one-box test meets the box.
+TEST(Scene, FourBoxesAtOnceMeetWhatTwoAtOnceMeet) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(-50, 50);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  for (int round = 0; round < 200; ++round) {
+    Scene::Boxes N;
+    N.Count = 1 + pick(Scene::Listed);
+    Box boxes[Scene::Listed];
+    for (int k = 0; k < N.Count; ++k) {
+      Point lo(coordinate(random), coordinate(random), coordinate(random));
+      Point hi = lo;
+      for (double* c : {&hi.X, &hi.Y, &hi.Z}) *c += pick(3) == 0 ? 0 : 20 * (pick(4) + 1);
+      Box& B = boxes[k] = pick(8) == 0 ? Box() : Box(lo, hi);
+      const double lows[] = {B.Lo.X, B.Lo.Y, B.Lo.Z}, highs[] = {B.Hi.X, B.Hi.Y, B.Hi.Z};
+      for (int a = 0; a < 3; ++a) N.Lo[a][k] = lows[a], N.Hi[a][k] = highs[a];
+    }
+    for (int ray = 0; ray < 50; ++ray) {
+      Point o(coordinate(random), coordinate(random), coordinate(random));
+      const bool onCorner = pick(4) == 0;
+      if (onCorner) o = boxes[pick(N.Count)].Lo;
+      Vector d(coordinate(random), coordinate(random), coordinate(random));
+      const bool alongAxes = pick(3) == 0;
+      if (alongAxes) (pick(2) ? d.X : d.Z) = 0;
+      const Vector inv = Reciprocal(Normalize(d));
+      const uint32_t two = Scene::MetBoxes(N, o, inv);
+      ASSERT_EQ(Scene::MetBoxesWide(N, o, inv), two) << "round " << round << " ray " << ray;
+      // From a face along it, 0 * infinity is not a number, and either outcome is right.
+      if (onCorner && alongAxes) continue;
+      for (int k = 0; k < N.Count; ++k)
+        ASSERT_EQ((two >> k & 1) != 0, !Misses(boxes[k], o, inv)) << "box " << k;
+    }
+  }
+}
