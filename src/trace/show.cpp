@@ -235,9 +235,13 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
   RowsAhead rows(y2 - y1, width, count);
   auto work = [&] {
     HandErrorsOver(&rows);
+    // The bounds are copied to this thread's own stack: where they lie, in the rendering
+    // thread's frame, that thread writes all the time, and a read from a cache line another
+    // core is writing waits for it.
+    const int left = x1, right = x2, top = y1, xm = xc, ym = yc;
     for (int i = rows.Take(); i >= 0; i = rows.Take()) {
       Color* samples = rows.Row(i);
-      for (int x = x1; x < x2; x++) samples[x - x1] = Trace(PrimaryRay(x, y1 + i, xc, yc));
+      for (int x = left; x < right; x++) samples[x - left] = Trace(PrimaryRay(x, top + i, xm, ym));
       rows.Finish(i);
     }
     HandErrorsOver(nullptr);
