@@ -1,4 +1,7 @@
 #include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "app/application.h"
 #include "app/renderoptions.h"
@@ -65,6 +68,37 @@ TEST(RenderOptions, ScaleQuietHelpAndVersion) {
     EXPECT_EQ(o.Help, c.Help) << testing::PrintToString(c.Words);
     EXPECT_EQ(o.Version, c.Version) << testing::PrintToString(c.Words);
   }
+}
+
+// The options a line of the help describes: its words before the description that start with
+// a dash, as in "  -o, --output FILE   write ...".
+std::vector<std::string> Described(const std::string& line) {
+  std::vector<std::string> names;
+  if (line.rfind("  -", 0) != 0) return names;
+  std::istringstream words(line.substr(0, line.find("   ", 2)));
+  for (std::string w; words >> w;) {
+    if (w.back() == ',') w.pop_back();
+    if (w[0] == '-') names.push_back(w.substr(0, w.find_first_of(" =")));
+  }
+  return names;
+}
+
+TEST(RenderOptions, HelpDescribesEveryOptionOfTheUsageOnce) {
+  std::map<std::string, int> described;
+  std::istringstream help(RenderHelp);
+  for (std::string line; std::getline(help, line);)
+    for (const std::string& name : Described(line)) ++described[name];
+  std::set<std::string> used;
+  std::istringstream usage(RenderUsage);
+  for (std::string w; usage >> w;) {
+    if (w[0] == '[') w.erase(0, 1);
+    if (w[0] != '-') continue;
+    for (std::istringstream parts(w); std::getline(parts, w, '|');)
+      if (w[0] == '-') used.insert(w.substr(0, w.find(']')));
+  }
+  ASSERT_TRUE(used.count("--threads") && used.count("-o")) << "the usage is read wrongly";
+  for (const std::string& name : used) EXPECT_EQ(described[name], 1) << name;
+  for (const auto& [name, count] : described) EXPECT_TRUE(used.count(name)) << name;
 }
 
 TEST(RenderOptions, WrongOptionsAndValues) {
