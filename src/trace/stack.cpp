@@ -19,11 +19,17 @@ void Stack::Put(const StackItem& SI) {
 }
 
 StackItem Stack::Get() {
+  StackItem I;
+  Get(I);
+  return I;
+}
+
+void Stack::Get(StackItem& SI) {
   if (Count == 0) error(errStackEmpty, nullptr);
-  StackItem I = *Top;
-  delete Top;
-  Top = I.Link;
+  StackItem* Old = Top;
+  SI = *Old;
+  delete Old;
+  Top = SI.Link;
   Count--;
   _Check("Stack::Get");
-  return I;
 }

@@ -45,6 +45,8 @@ public:
   void Put(const StackItem& SI);
   // Pops the top record; on an empty stack, error 5. Checks the heap afterwards.
   StackItem Get();
+  // The same into SI, without a copy on the way.
+  void Get(StackItem& SI);
 };
 
 // Push and pop, the arrow pointing the way the record moves.
@@ -57,10 +59,10 @@ inline Stack& operator>>(const StackItem& SI, Stack& S) {
   return S;
 }
 inline StackItem& operator>>(Stack& S, StackItem& SI) {
-  SI = S.Get();
+  S.Get(SI);
   return SI;
 }
 inline StackItem& operator<<(StackItem& SI, Stack& S) {
-  SI = S.Get();
+  S.Get(SI);
   return SI;
 }
