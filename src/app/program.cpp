@@ -11,11 +11,13 @@
 #include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "trace/frame.h"
 
 int Program(int argc, char* argv[], int threads) {
   std::set_new_handler(MemoryHandler);
   Application* App = new Application;
   App->Threads = threads;
+  StartFrameThreads(threads);
   ctrlbrk(CtrlBreakHandler);
   ScanSwitch(argc, argv);
   App->Run();

@@ -19,6 +19,7 @@
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
+#include "trace/frame.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  // The frame loop's threads start while the scene is built and the files are opened.
+  StartFrameThreads(options.Threads);
   Machine pc(VideoCard(), Memory(options.Scale));
   std::set_new_handler(MemoryHandler);  // memory used up is error 4, as on the desktop
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);

@@ -34,3 +34,6 @@ struct FrameOutput {
 
 // Threads of a frame loop asked for 0 threads: as many as the cores this process may run on.
 int FrameThreadsByDefault();
+// Starts in the background the worker threads that frame loops of `threads` threads (0: as
+// many as there are cores) use, so that they are there when the first one begins.
+void StartFrameThreads(int threads);

@@ -1,7 +1,6 @@
 // The frame loop: one primary ray per pixel, a 2x2 box filter over the samples, every
 // pixel straight to the screen and the picture file. With more than one thread, worker
 // threads trace whole rows ahead and the calling thread filters and sends them out in order.
-#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "platform/error.h"
 #include "trace/scene.h"
+#include "trace/workers.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ public:
       : Places(RingRows(rows, width, workers)),
         Samples(size_t(Places) * width),
         Done(rows, false),
-        Width(width),
-        Workers(workers) {}
+        Width(width) {}
 
   Color* Row(int i) { return Samples.data() + size_t(i % Places) * Width; }
 
@@ -85,10 +84,10 @@ public:
     Sent = i + 1;
     if (Waiting && Sent % std::max(1, Places / 4) == 0) Room.notify_all();
   }
-  // Fewer workers than planned could be started.
-  void Staffed(int workers) {
+  // A worker joins; one may still join after the end, and then takes no row.
+  void Enter() {
     std::lock_guard<std::mutex> hold(Lock);
-    Workers = workers;
+    Entered++;
   }
   // A worker takes no more rows.
   void Leave() {
@@ -137,7 +136,7 @@ private:
   void End(std::unique_lock<std::mutex>& hold) {
     Stopped.store(true, std::memory_order_relaxed);
     Room.notify_all();
-    Traced.wait(hold, [&] { return Ended + Blocked == Workers; });
+    Traced.wait(hold, [&] { return Ended + Blocked == Entered; });
     if (!Failed) return;
     hold.unlock();
     if (Flag < 0) error(HasText ? Text : nullptr);
@@ -150,7 +149,6 @@ private:
   std::vector<Color> Samples;
   std::vector<bool> Done;
   const int Width;
-  int Workers;
   std::atomic<int> Next{0};
   std::atomic<bool> Stopped{false};
   std::mutex Lock;
@@ -158,37 +156,12 @@ private:
   std::condition_variable Room;    // a place free, the end: workers wait
   int Sent = 0;                    // rows sent out by the rendering thread
   int Waiting = 0;                 // workers waiting for a place
+  int Entered = 0;                 // workers that joined
   int Ended = 0, Blocked = 0;      // workers that took their last row, or stopped at an error
   bool Failed = false;
   int Flag = 0;
   bool HasText = false;
   char Text[80] = {};
-};
-
-// Worker threads, all running one body, joined when the crew goes. They are started with the
-// system's own call, which puts nothing on the program's heap: every heap check of every
-// worker walks the blocks the rendering thread makes during the frame. A thread that cannot be
-// started leaves the crew smaller.
-class Crew {
-public:
-  template <class Body>
-  Crew(int count, Body& body) : Ids(count) {
-    auto run = [](void* b) -> void* {
-      (*static_cast<Body*>(b))();
-      return nullptr;
-    };
-    while (Started < count && pthread_create(&Ids[Started], nullptr, run, &body) == 0) ++Started;
-  }
-  ~Crew() {
-    for (int i = 0; i < Started; ++i) pthread_join(Ids[i], nullptr);
-  }
-  Crew(const Crew&) = delete;
-  Crew& operator=(const Crew&) = delete;
-
-  int Started = 0;
-
-private:
-  std::vector<pthread_t> Ids;
 };
 
 }  // namespace
@@ -198,6 +171,11 @@ int FrameThreadsByDefault() {
   if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? int(n) : 1;
+}
+
+void StartFrameThreads(int threads) {
+  if (threads <= 0) threads = FrameThreadsByDefault();
+  if (threads > 1) StartFrameWorkers(threads);
 }
 
 Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
@@ -234,6 +212,7 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
   const int count = std::min(threads, y2 - y1);
   RowsAhead rows(y2 - y1, width, count);
   auto work = [&] {
+    rows.Enter();
     HandErrorsOver(&rows);
     // The bounds are copied to this thread's own stack: where they lie, in the rendering
     // thread's frame, that thread writes all the time, and a read from a cache line another
@@ -248,7 +227,6 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
     rows.Leave();
   };
   Crew crew(count, work);
-  rows.Staffed(crew.Started);
   if (crew.Started == 0) return false;
 
   fComplete = 1;
@@ -267,7 +245,8 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
       break;
     }
   }
-  // Rows traced ahead of a break are thrown away; the crew is joined on the way out.
+  // Rows traced ahead of a break are thrown away; the crew waits for its threads on the way
+  // out.
   rows.End();
   return true;
 }
