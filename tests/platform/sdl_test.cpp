@@ -435,6 +435,44 @@ TEST_F(Window, AClickWithinOnePollIsSeenDownAndUp) {
   EXPECT_EQ(seen, want);
 }
 
+// Switches the card into the direct-colour mode of a rendering.
+void PictureMode() {
+  REGS r;
+  r.ax = 0x4F02;
+  r.bx = 0x112;
+  int10(r);
+  ASSERT_EQ(r.ax, 0x004F);
+}
+
+TEST_F(Window, APictureShowsAfterAWhileNotAsItsFirstRow) {
+  host->Redraw();
+  SDL_Delay(150);  // the desktop stood still for a while before the rendering began
+  const uint32_t before = host->Redraws;
+  PictureMode();
+  for (int row = 0; row < 50; ++row) {
+    pokeb(0xA000, uint16_t(row * 3), 0xFF);
+    kbhit();  // the frame loop's test after a row
+  }
+  EXPECT_EQ(host->Redraws, before) << "the switch into the mode and the first rows were drawn";
+  const uint64_t until = SDL_GetTicks64() + 2000;
+  while (host->Redraws == before && SDL_GetTicks64() < until) {
+    pokeb(0xA000, 0, 0x7F);
+    kbhit();
+  }
+  EXPECT_EQ(host->Redraws, before + 1) << "the growing picture was not shown within 2 s";
+}
+
+TEST_F(Window, AKeyPressedDuringAPictureIsSeenByTheNextTests) {
+  PictureMode();
+  for (int row = 0; row < 1000; ++row) EXPECT_EQ(kbhit(), 0);
+  Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0);
+  const uint64_t until = SDL_GetTicks64() + 2000;
+  while (!kbhit() && SDL_GetTicks64() < until) {
+  }
+  ASSERT_EQ(kbhit(), 1) << "the key did not arrive within 2 s";
+  EXPECT_EQ(getch(), 27);
+}
+
 TEST_F(Window, ShowsTheScreenAtScaleTwo) {
   int driver = VGA, mode = VGAHI;
   initgraph(&driver, &mode, "");

@@ -15,9 +15,13 @@ constexpr uint64_t FrameMs = 16;  // about 60 redraws a second
 // While a picture grows in a direct-colour mode the window is redrawn at most ten times a
 // second: a redraw costs some milliseconds (most of them handing the scaled window to the
 // window system), and sixty a second took a quarter of a rendering's time. Every row still
-// reaches the window, a few dozen at a time; the switch into the mode waits as well, so that
-// a short rendering shows when it is done instead of as one row.
+// reaches the window, a few dozen at a time; the first redraw after the switch into the mode
+// waits as long, so that a short rendering shows when it is done instead of as one row.
 constexpr uint64_t RenderingFrameMs = 100;
+// In those modes the window system's events are fetched at most once a millisecond: the
+// frame loop asks for a key after every row, a few hundred times in a millisecond on many
+// threads, and each fetch asks the window system.
+constexpr uint64_t RenderingPumpMs = 1;
 constexpr uint32_t IdleWaitMs = 5;
 constexpr uint64_t SpinMs = 1;  // an idle poll this soon after the last one waits
 
@@ -127,9 +131,15 @@ bool SdlHost::FullScreen() const {
   return Window && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+bool SdlHost::Rendering() const { return Pc.Card.Mode >= 0x110 && Pc.Card.Mode <= 0x112; }
+
 void SdlHost::Pump(bool idle) {
   if (!Window) return;
   const uint64_t now = SDL_GetTicks64();
+  const bool rendering = Rendering();
+  if (rendering && !PumpedRendering) LastRedraw = now;
+  PumpedRendering = rendering;
+  if (rendering && !idle && now - LastPump < RenderingPumpMs) return;
   WarpIfPlaced(true);
   if (idle && now - LastPump < SpinMs) SDL_WaitEventTimeout(nullptr, IdleWaitMs);
   SDL_Event e;
@@ -231,8 +241,7 @@ void SdlHost::RedrawIfDue() {
   const VideoCard& c = Pc.Card;
   const bool changed = Dirty || c.Changes != DrawnChanges || c.Mode != DrawnMode ||
                        m.X != DrawnMouseX || m.Y != DrawnMouseY || m.Shown != DrawnMouseShown;
-  const bool rendering = c.Mode >= 0x110 && c.Mode <= 0x112;
-  if (changed && SDL_GetTicks64() - LastRedraw >= (rendering ? RenderingFrameMs : FrameMs))
+  if (changed && SDL_GetTicks64() - LastRedraw >= (Rendering() ? RenderingFrameMs : FrameMs))
     Redraw();
 }
 
@@ -258,4 +267,5 @@ void SdlHost::Redraw() {
   DrawnMouseX = m.X, DrawnMouseY = m.Y, DrawnMouseShown = m.Shown;
   Dirty = false;
   LastRedraw = SDL_GetTicks64();
+  ++Redraws;
 }

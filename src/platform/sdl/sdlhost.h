@@ -34,6 +34,7 @@ public:
   SDL_Window* NativeWindow() const { return Window; }
   // Draws the screen now, whether or not it changed.
   void Redraw();
+  uint32_t Redraws = 0;  // redraws so far
 
 private:
   void OpenAudio();
@@ -41,6 +42,8 @@ private:
   void MouseAt(int wx, int wy);
   void WarpIfPlaced(bool supersede);
   void RedrawIfDue();
+  // The card is in a mode in which pictures are rendered.
+  bool Rendering() const;
   void ToggleFullScreen();
   static void Audio(void* self, uint8_t* stream, int bytes);
 
@@ -56,7 +59,8 @@ private:
   bool Dirty = true;          // something outside the card changed the window
   uint32_t DrawnChanges = 0;  // the card's change count at the last redraw
   int DrawnMouseX = -1, DrawnMouseY = -1, DrawnMouseShown = -2, DrawnMode = -1;
-  uint64_t LastRedraw = 0, LastPump = 0;               // milliseconds
+  uint64_t LastRedraw = 0, LastPump = 0;  // milliseconds
+  bool PumpedRendering = false;           // the card was in a rendering mode at the last pump
   int SavedX = 0, SavedY = 0, SavedW = 0, SavedH = 0;  // the window before full screen
   bool PointerInside = false;  // the real pointer was last seen inside the window
   uint32_t WarpedPlaced = 0;   // the driver's count of placed cursors, last followed
