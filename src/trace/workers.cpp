@@ -14,7 +14,7 @@ namespace {
 struct Pool {
   std::mutex Lock;
   std::condition_variable Wake;  // a job to take
-  std::condition_variable Done;  // a job finished, the pool free again
+  std::condition_variable Done;  // a start finished, a job finished, the pool free again
   int Kept = 0;                  // threads started
   int Wanted = 0;                // threads to keep: starting goes on until Kept reaches it
   bool Starting = false;         // a thread is being started
@@ -47,17 +47,22 @@ bool StartOne(std::unique_lock<std::mutex>& hold) {
     ++p.Kept;
   else
     p.Wanted = p.Kept;  // no more can be had now
+  p.Done.notify_all();
   return started;
 }
 
-// A kept thread. The first one started while no other start is under way starts the rest,
-// one after the other; then each runs every job it takes, once.
+// A kept thread. The new threads start the rest, one after the other, taking turns: a thread
+// may begin before the start that made it has been counted; then each runs every job it
+// takes, once.
 void* Keep(void*) {
   Pool& p = *pool;
   std::unique_lock<std::mutex> hold(p.Lock);
-  if (!p.Starting)
-    while (p.Kept < p.Wanted && StartOne(hold)) {
-    }
+  while (p.Kept < p.Wanted) {
+    if (p.Starting)
+      p.Done.wait(hold);
+    else if (!StartOne(hold))
+      break;
+  }
   unsigned done = 0;  // the round of the last job this thread ran
   for (;;) {
     p.Wake.wait(hold, [&] { return p.Unclaimed > 0 && p.Round != done; });
