@@ -46,10 +46,10 @@ inline signed char BandHit(const Ray& ray, double A, double B, double C, double 
   if (A == 0) {
     double root;
     if (SquareEq(A, B, C, root, root) == 0) return 0;
+    const double y = (ray.P.Y + root * ray.Dir.Y) + Y0;
+    if (root > HitTolerance && H1 < y && y < H2) return Accept(root);
     PointOf(root);
-    if (!(root > HitTolerance && H1 < P.Y && P.Y < H2)) return 0;
-    t = root;
-    return 1;
+    return 0;
   }
   const double D = sqr(B) - 4 * A * C;
   const double s = std::sqrt(D);
