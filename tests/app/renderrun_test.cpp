@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -105,7 +106,8 @@ TEST_F(RenderRunTest, ParallelRenderingsEachGetTheirOwnNumber) {
   std::vector<pid_t> pids;
   for (int i = 0; i < runs; ++i) pids.push_back(Start({"--alfa", angles[i]}));
   std::mt19937 random(12);
-  for (int i : {1, 4, 6}) {
+  const std::vector<int> killed = {1, 4, 6};
+  for (int i : killed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
     kill(pids[i], SIGKILL);
   }
@@ -140,9 +142,19 @@ TEST_F(RenderRunTest, ParallelRenderingsEachGetTheirOwnNumber) {
     EXPECT_TRUE(Bytes(std::string(base) + ".tga") == Bytes("ref" + *angle + ".tga"))
         << base << " is not the picture of its report";
   }
+  // Beyond the counter there is at most the picture of a run killed after it put the picture
+  // in place and before it advanced the counter, as after a rendering broken off: the next
+  // rendering takes that number.
   char after[32];
   snprintf(after, sizeof after, "PICT/pict%.4d.tga", finished);
-  EXPECT_FALSE(std::filesystem::exists(after)) << "no picture beyond the counter";
+  if (std::filesystem::exists(after)) {
+    const std::vector<uint8_t> left = Bytes(after);
+    EXPECT_TRUE(std::any_of(killed.begin(), killed.end(),
+                            [&](int i) { return left == Bytes("ref" + angles[i] + ".tga"); }))
+        << after << " is no killed run's picture";
+  }
+  snprintf(after, sizeof after, "PICT/pict%.4d.tga", finished + 1);
+  EXPECT_FALSE(std::filesystem::exists(after)) << "no picture beyond the next number";
   // The next run removes what the killed ones left.
   EXPECT_EQ(Render({}).Status, 0);
   EXPECT_EQ(Temporaries(), std::vector<std::string>{}) << "the killed runs' files are gone";
