@@ -1,8 +1,10 @@
 #include "trace/workers.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -14,16 +16,20 @@ namespace {
 struct Pool {
   std::mutex Lock;
   std::condition_variable Wake;  // a job to take
-  std::condition_variable Done;  // a start finished, a job finished, the pool free again
-  int Kept = 0;                  // threads started
-  int Wanted = 0;                // threads to keep: starting goes on until Kept reaches it
-  bool Starting = false;         // a thread is being started
+  std::condition_variable Done;  // a job finished, the pool free again
+  int Kept = 0;                  // threads running
+  int Asked = 0;                 // threads started or being started
+  int Wanted = 0;                // threads to keep: starting goes on until Asked reaches it
+  bool Starting = false;         // a thread starts the rest
   bool Busy = false;             // a crew holds the pool
+  void (*Prepare)() = nullptr;   // what a new thread does first
   void (*Job)(void*) = nullptr;
   void* Arg = nullptr;
-  unsigned Round = 0;  // the number of the job, from 1, so that no thread takes one job twice
-  int Unclaimed = 0;   // threads the job still waits for
-  int Running = 0;     // threads in the job
+  // The number of the job, from 1, so that no thread takes one job twice; read without the
+  // lock by a thread that waits awake for its first job.
+  std::atomic<unsigned> Round{0};
+  int Unclaimed = 0;            // threads the job still waits for
+  std::atomic<int> Running{0};  // threads in the job; the crew waits awake for it to reach 0
 };
 
 // Never destroyed: kept threads wait on it until the process ends.
@@ -32,38 +38,40 @@ Pool* pool = nullptr;
 
 void* Keep(void*);
 
-// Starts one thread, with the pool's lock held, which it lets go of during the start; false
-// when the system has no more threads to give.
-bool StartOne(std::unique_lock<std::mutex>& hold) {
+// Starts one thread, the one that starts the rest when `starter` is set, with the pool's lock
+// held, which it lets go of during the start; false when the system has no more threads to
+// give, and then no more are wanted.
+bool StartOne(std::unique_lock<std::mutex>& hold, bool starter) {
   Pool& p = *pool;
-  p.Starting = true;
+  ++p.Asked;
   hold.unlock();
   pthread_t id;
-  const bool started = pthread_create(&id, nullptr, Keep, nullptr) == 0;
+  const bool started = pthread_create(&id, nullptr, Keep, starter ? &p : nullptr) == 0;
   if (started) pthread_detach(id);
   hold.lock();
-  p.Starting = false;
-  if (started)
-    ++p.Kept;
-  else
-    p.Wanted = p.Kept;  // no more can be had now
-  p.Done.notify_all();
+  if (!started) p.Wanted = --p.Asked;
   return started;
 }
 
-// A kept thread. The new threads start the rest, one after the other, taking turns: a thread
-// may begin before the start that made it has been counted; then each runs every job it
-// takes, once.
-void* Keep(void*) {
+// A kept thread. It counts itself, and the first one starts the rest, one after the other;
+// then each runs every job it takes, once.
+void* Keep(void* starter) {
   Pool& p = *pool;
   std::unique_lock<std::mutex> hold(p.Lock);
-  while (p.Kept < p.Wanted) {
-    if (p.Starting)
-      p.Done.wait(hold);
-    else if (!StartOne(hold))
-      break;
+  ++p.Kept;
+  if (starter) {
+    while (p.Asked < p.Wanted && StartOne(hold, false)) {
+    }
+    p.Starting = false;
   }
   unsigned done = 0;  // the round of the last job this thread ran
+  // A program starts its threads shortly before its first picture: a new thread gets ready
+  // and waits awake for it a moment before it goes to sleep.
+  void (*prepare)() = p.Prepare;
+  hold.unlock();
+  if (prepare) prepare();
+  StayAwake([&] { return p.Round.load(std::memory_order_relaxed) != done; });
+  hold.lock();
   for (;;) {
     p.Wake.wait(hold, [&] { return p.Unclaimed > 0 && p.Round != done; });
     done = p.Round;
@@ -82,8 +90,11 @@ void* Keep(void*) {
 // starts the rest. False when not even that one could be started.
 bool StartMore(std::unique_lock<std::mutex>& hold) {
   Pool& p = *pool;
-  if (p.Starting || p.Kept >= p.Wanted) return true;
-  return StartOne(hold) || p.Kept > 0;
+  if (p.Starting || p.Asked >= p.Wanted) return true;
+  p.Starting = true;
+  if (StartOne(hold, true)) return true;
+  p.Starting = false;
+  return p.Asked > 0;
 }
 
 // A process made by fork has only the thread that called it: the child starts with an empty
@@ -94,6 +105,10 @@ void AfterForkInChild() { pool = new (poolRoom) Pool; }
 
 Pool& ThePool() {
   static const bool made = [] {
+    // The C library's own blocks (a new thread's descriptor, made by the thread that starts
+    // it) stay in its first arena: a new arena maps and unmaps 128 MB, and while the address
+    // space changes, every other thread's page fault waits.
+    mallopt(M_ARENA_MAX, 1);
     pool = new (poolRoom) Pool;
     pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
     return true;
@@ -104,9 +119,10 @@ Pool& ThePool() {
 
 }  // namespace
 
-void StartFrameWorkers(int count) {
+void StartFrameWorkers(int count, void (*prepare)()) {
   Pool& p = ThePool();
   std::unique_lock<std::mutex> hold(p.Lock);
+  if (prepare) p.Prepare = prepare;
   p.Wanted = std::max(p.Wanted, count);
   StartMore(hold);
 }
@@ -131,9 +147,12 @@ Crew::~Crew() {
   if (Started == 0) return;
   Pool& p = *pool;
   std::unique_lock<std::mutex> hold(p.Lock);
-  // Threads that have not taken the job yet no longer do.
+  // Threads that have not taken the job yet no longer do; the last ones in it are near their
+  // end, and are waited for awake.
   p.Unclaimed = 0;
-  p.Done.wait(hold, [&] { return p.Running == 0; });
+  hold.unlock();
+  WaitAwake([&] { return p.Running.load(std::memory_order_acquire) == 0; });
+  hold.lock();
   p.Busy = false;
   p.Done.notify_all();
 }

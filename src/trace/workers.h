@@ -4,11 +4,15 @@
 // picture; a kept thread waits without using the processor until a frame loop has work for
 // it. The threads are started with the system's own call, which puts nothing on the program's
 // heap, and a process made by fork starts its own when it needs them.
+#include <sched.h>
+
+#include <chrono>
+#include <thread>
 
 // Starts threads in the background until `count` are kept; the caller goes on at once. A
 // program that knows its thread count calls it early, so that the threads are there when its
-// first frame loop begins.
-void StartFrameWorkers(int count);
+// first frame loop begins. Each new thread first runs `prepare`, when given.
+void StartFrameWorkers(int count, void (*prepare)() = nullptr);
 
 // Kept threads running one job: up to Started threads call the body, once each, as they come
 // free; threads still being started join when they come, until the crew goes. The crew then
@@ -30,3 +34,33 @@ public:
 
 // The threads kept now, for tests.
 int KeptFrameWorkers();
+
+// Waits until ready() holds, awake: a thread woken from sleep can take milliseconds to run
+// again on a loaded machine, as long as many rows of a picture take. It spins a moment, then
+// hands the processor to other threads ready to run, for at most AwakeWait; false when
+// ready() did not come true by then.
+inline constexpr std::chrono::milliseconds AwakeWait{50};
+template <class Ready>
+bool StayAwake(Ready ready) {
+  constexpr int Spins = 256;
+  for (int i = 0; i < Spins; i++) {
+    if (ready()) return true;
+    __builtin_ia32_pause();
+  }
+  const auto awake = std::chrono::steady_clock::now() + AwakeWait;
+  while (!ready())
+    if (std::chrono::steady_clock::now() < awake)
+      sched_yield();
+    else
+      return false;
+  return true;
+}
+
+// Waits until ready() holds: awake for AwakeWait, then looking again every PollWait, asleep in
+// between.
+inline constexpr std::chrono::microseconds PollWait{100};
+template <class Ready>
+void WaitAwake(Ready ready) {
+  if (StayAwake(ready)) return;
+  while (!ready()) std::this_thread::sleep_for(PollWait);
+}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -91,9 +92,13 @@ TEST(Crew, TheCrewWaitsForThoseInTheJob) {
 }
 
 TEST(Crew, StartedEarlyTheThreadsAreThereForTheJob) {
+  const int before = Tasks();
   StartFrameWorkers(6);
   ASSERT_TRUE(WaitFor([] { return KeptFrameWorkers() >= 6; })) << KeptFrameWorkers();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(KeptFrameWorkers(), 6) << "as many threads as asked for";
   const int tasks = Tasks();
+  EXPECT_EQ(tasks, before + 6);
   Noting job;
   {
     Crew crew(6, job);
@@ -125,3 +130,43 @@ TEST(Crew, AChildOfForkStartsThreadsOfItsOwn) {
 }
 
 }  // namespace
+
+// A wait sees a change made by another thread, while it stays awake and after it has gone to
+// sleep between its looks.
+TEST(WaitAwake, SeesAChangeAwakeAndAfterTheAwakeTime) {
+  for (const auto after :
+       {std::chrono::milliseconds(1), AwakeWait + std::chrono::milliseconds(30)}) {
+    std::atomic<bool> ready{false};
+    std::thread setter([&] {
+      std::this_thread::sleep_for(after);
+      ready = true;
+    });
+    WaitAwake([&] { return ready.load(); });
+    EXPECT_TRUE(ready.load());
+    setter.join();
+  }
+  std::atomic<bool> never{false};
+  EXPECT_FALSE(StayAwake([&] { return never.load(); })) << "awake only for a while";
+}
+
+// The threads of the process, starting threads of its own, add nothing to the address space
+// but their stacks: the C library gives them no arena of its own.
+TEST(Crew, StartingThreadsMapsOnlyTheirStacks) {
+  auto Mappings = [] {
+    FILE* f = fopen("/proc/self/maps", "r");
+    int n = 0;
+    for (int c; (c = fgetc(f)) != EOF;) n += c == '\n';
+    fclose(f);
+    return n;
+  };
+  const int before = Mappings();
+  StartFrameWorkers(8);
+  ASSERT_TRUE(WaitFor([] { return KeptFrameWorkers() >= 8; }));
+  Noting job;
+  {
+    Crew crew(8, job);
+    ASSERT_TRUE(WaitFor([&] { return job.Count() == 8; }));
+  }
+  // A stack and its guard page each; an arena would add two more.
+  EXPECT_LE(Mappings() - before, 2 * 8 + 2) << Mappings() - before;
+}
