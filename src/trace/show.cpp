@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,7 +42,8 @@ private:
 // from a counter and marks it done; the rendering thread waits for the rows in order. The
 // rows lie in a ring of about a megabyte, so a picture of any size needs little memory: a
 // worker that would run more than the ring ahead of the row being sent out waits for that
-// row's place.
+// row's place. Every wait stays awake (WaitAwake): a row takes a fraction of a millisecond,
+// and a thread woken from sleep may take milliseconds to run again.
 //
 // A worker's fatal error (a damaged heap found by its check, memory run out) is handed to the
 // rendering thread, which reports it once the other workers have stopped: the report switches
@@ -50,9 +52,12 @@ class RowsAhead : public ErrorHandOver {
 public:
   RowsAhead(int rows, int width, int workers)
       : Places(RingRows(rows, width, workers)),
+        Rows(rows),
         Samples(size_t(Places) * width),
-        Done(rows, false),
-        Width(width) {}
+        Done(new std::atomic<bool>[size_t(rows)]),
+        Width(width) {
+    for (int i = 0; i < rows; i++) Done[i].store(false, std::memory_order_relaxed);
+  }
 
   Color* Row(int i) { return Samples.data() + size_t(i % Places) * Width; }
 
@@ -61,68 +66,51 @@ public:
   int Take() {
     if (Stopped.load(std::memory_order_relaxed)) return -1;
     const int i = Next.fetch_add(1, std::memory_order_relaxed);
-    if (i >= int(Done.size())) return -1;
-    std::unique_lock<std::mutex> hold(Lock);
-    if (i >= Sent + Places && !Stopped.load()) {
-      ++Waiting;
-      Room.wait(hold, [&] { return i < Sent + Places || Stopped.load(); });
-      --Waiting;
-    }
-    return Stopped.load() ? -1 : i;
+    if (i >= Rows) return -1;
+    WaitAwake([&] {
+      return i < Sent.load(std::memory_order_acquire) + Places ||
+             Stopped.load(std::memory_order_relaxed);
+    });
+    return Stopped.load(std::memory_order_relaxed) ? -1 : i;
   }
-  void Finish(int i) {
-    {
-      std::lock_guard<std::mutex> hold(Lock);
-      Done[i] = true;
-    }
-    Traced.notify_all();
-  }
+  void Finish(int i) { Done[i].store(true, std::memory_order_release); }
   // The rendering thread has sent row i out: its place is free for a row further down.
-  // Waiting workers are woken a quarter of the ring at a time, not at every row.
-  void SentOut(int i) {
-    std::lock_guard<std::mutex> hold(Lock);
-    Sent = i + 1;
-    if (Waiting && Sent % std::max(1, Places / 4) == 0) Room.notify_all();
-  }
+  void SentOut(int i) { Sent.store(i + 1, std::memory_order_release); }
   // A worker joins; one may still join after the end, and then takes no row.
-  void Enter() {
-    std::lock_guard<std::mutex> hold(Lock);
-    Entered++;
-  }
+  void Enter() { Entered.fetch_add(1, std::memory_order_acq_rel); }
   // A worker takes no more rows.
-  void Leave() {
-    {
-      std::lock_guard<std::mutex> hold(Lock);
-      Ended++;
-    }
-    Traced.notify_all();
-  }
+  void Leave() { Ended.fetch_add(1, std::memory_order_acq_rel); }
   // Waits for row i; reports a worker's error instead when there is one.
   void WaitFor(int i) {
-    std::unique_lock<std::mutex> hold(Lock);
-    if (!Done[i] && Waiting) Room.notify_all();  // the worker of row i may wait for room
-    Traced.wait(hold, [&] { return Done[i] || Failed; });
-    if (Failed) End(hold);
+    WaitAwake([&] {
+      return Done[i].load(std::memory_order_acquire) || Failed.load(std::memory_order_acquire);
+    });
+    if (!Done[i].load(std::memory_order_acquire)) End();
   }
   // Rows not yet taken are left untraced; waits until every worker has stopped, and reports a
   // worker's error when there is one. The workers can then be joined.
   void End() {
-    std::unique_lock<std::mutex> hold(Lock);
-    End(hold);
+    Stopped.store(true, std::memory_order_relaxed);
+    WaitAwake([&] {
+      return Ended.load(std::memory_order_acquire) + Blocked.load(std::memory_order_acquire) ==
+             Entered.load(std::memory_order_acquire);
+    });
+    if (!Failed.load(std::memory_order_acquire)) return;
+    if (Flag < 0) error(HasText ? Text : nullptr);
+    error(Flag, HasText ? Text : nullptr);
   }
 
   // On a worker: keeps the first error for the rendering thread and waits for the end.
   void HandOver(int flag, const char* str) override {
     std::unique_lock<std::mutex> hold(Lock);
-    if (!Failed) {
-      Failed = true;
+    if (!Failed.load(std::memory_order_relaxed)) {
       Flag = flag;
       HasText = str != nullptr;
       if (str) snprintf(Text, sizeof Text, "%s", str);
+      Failed.store(true, std::memory_order_release);
     }
-    Blocked++;
-    Traced.notify_all();
-    for (;;) Room.wait(hold);
+    Blocked.fetch_add(1, std::memory_order_acq_rel);
+    for (;;) Never.wait(hold);
   }
 
 private:
@@ -133,36 +121,31 @@ private:
     return int(std::min<size_t>(rows, std::max<size_t>(fit, size_t(workers) * PlacesPerWorker)));
   }
 
-  void End(std::unique_lock<std::mutex>& hold) {
-    Stopped.store(true, std::memory_order_relaxed);
-    Room.notify_all();
-    Traced.wait(hold, [&] { return Ended + Blocked == Entered; });
-    if (!Failed) return;
-    hold.unlock();
-    if (Flag < 0) error(HasText ? Text : nullptr);
-    error(Flag, HasText ? Text : nullptr);
-  }
-
   static constexpr size_t RingBytes = size_t(1) << 20;
   static constexpr int PlacesPerWorker = 2;
   const int Places;  // rows the ring holds
+  const int Rows;
   std::vector<Color> Samples;
-  std::vector<bool> Done;
+  std::unique_ptr<std::atomic<bool>[]> Done;
   const int Width;
   std::atomic<int> Next{0};
   std::atomic<bool> Stopped{false};
-  std::mutex Lock;
-  std::condition_variable Traced;  // a row done, a worker gone: the rendering thread waits
-  std::condition_variable Room;    // a place free, the end: workers wait
-  int Sent = 0;                    // rows sent out by the rendering thread
-  int Waiting = 0;                 // workers waiting for a place
-  int Entered = 0;                 // workers that joined
-  int Ended = 0, Blocked = 0;      // workers that took their last row, or stopped at an error
-  bool Failed = false;
+  std::atomic<int> Sent{0};               // rows sent out by the rendering thread
+  std::atomic<int> Entered{0};            // workers that joined
+  std::atomic<int> Ended{0}, Blocked{0};  // workers that took their last row, or
+                                          // stopped at an error
+  std::atomic<bool> Failed{false};        // Flag and Text hold a worker's error
+  std::mutex Lock;                        // for the first error
+  std::condition_variable Never;          // where a failed worker waits for the end
   int Flag = 0;
   bool HasText = false;
   char Text[80] = {};
 };
+
+// A new worker makes room for its ray-stack records on the heap at once: a thread's first
+// block gives it a table and memory of its own, which took milliseconds of the first picture
+// while many threads began together.
+void PrepareWorker() { delete new StackItem; }
 
 }  // namespace
 
@@ -175,7 +158,7 @@ int FrameThreadsByDefault() {
 
 void StartFrameThreads(int threads) {
   if (threads <= 0) threads = FrameThreadsByDefault();
-  if (threads > 1) StartFrameWorkers(threads);
+  if (threads > 1) StartFrameWorkers(threads, PrepareWorker);
 }
 
 Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
