@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/heap.h"
+
 namespace {
 
 // Threads of this process now.
@@ -152,6 +154,7 @@ TEST(WaitAwake, SeesAChangeAwakeAndAfterTheAwakeTime) {
 // The threads of the process, starting threads of its own, add nothing to the address space
 // but their stacks: the C library gives them no arena of its own.
 TEST(Crew, StartingThreadsMapsOnlyTheirStacks) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's allocator maps memory for every thread";
   auto Mappings = [] {
     FILE* f = fopen("/proc/self/maps", "r");
     int n = 0;
