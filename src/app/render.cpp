@@ -183,6 +183,8 @@ private:
 
 void Application::Show(Scene& S) {
   if (!S.Lights || !S.Objects) return;
+  // The frame loop's threads wake while the files are made and the mode is switched.
+  WakeFrameThreads(Threads);
 
   RenderingFiles files(Output, PngCopy != nullptr, PictN);
   // The picture's rectangle on the screen, centred at column 300 and row 240; Scale times

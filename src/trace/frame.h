@@ -37,3 +37,6 @@ int FrameThreadsByDefault();
 // Starts in the background the worker threads that frame loops of `threads` threads (0: as
 // many as there are cores) use, so that they are there when the first one begins.
 void StartFrameThreads(int threads);
+// Wakes the worker threads ahead of a frame loop of `threads` threads that begins soon: a
+// thread woken from sleep can take milliseconds to run again.
+void WakeFrameThreads(int threads);

@@ -161,6 +161,11 @@ void StartFrameThreads(int threads) {
   if (threads > 1) StartFrameWorkers(threads, PrepareWorker);
 }
 
+void WakeFrameThreads(int threads) {
+  if (threads <= 0) threads = FrameThreadsByDefault();
+  if (threads > 1) WakeFrameWorkers();
+}
+
 Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
   Ray R;
   R.Dir = Cam.K;  // of unit length already

@@ -26,8 +26,9 @@ struct Pool {
   void (*Job)(void*) = nullptr;
   void* Arg = nullptr;
   // The number of the job, from 1, so that no thread takes one job twice; read without the
-  // lock by a thread that waits awake for its first job.
+  // lock by a thread that waits awake for its job.
   std::atomic<unsigned> Round{0};
+  unsigned Alarm = 0;           // counts the calls for the threads to wait awake for a job soon
   int Unclaimed = 0;            // threads the job still waits for
   std::atomic<int> Running{0};  // threads in the job; the crew waits awake for it to reach 0
 };
@@ -66,14 +67,23 @@ void* Keep(void* starter) {
   }
   unsigned done = 0;  // the round of the last job this thread ran
   // A program starts its threads shortly before its first picture: a new thread gets ready
-  // and waits awake for it a moment before it goes to sleep.
+  // and waits awake for it a moment before it goes to sleep, as it does when woken ahead of
+  // a picture.
   void (*prepare)() = p.Prepare;
+  unsigned alarm = p.Alarm;
   hold.unlock();
   if (prepare) prepare();
   StayAwake([&] { return p.Round.load(std::memory_order_relaxed) != done; });
   hold.lock();
   for (;;) {
-    p.Wake.wait(hold, [&] { return p.Unclaimed > 0 && p.Round != done; });
+    p.Wake.wait(hold, [&] { return (p.Unclaimed > 0 && p.Round != done) || p.Alarm != alarm; });
+    if (p.Alarm != alarm) {
+      alarm = p.Alarm;
+      hold.unlock();
+      StayAwake([&] { return p.Round.load(std::memory_order_relaxed) != done; });
+      hold.lock();
+      continue;
+    }
     done = p.Round;
     --p.Unclaimed;
     ++p.Running;
@@ -118,6 +128,13 @@ Pool& ThePool() {
 }
 
 }  // namespace
+
+void WakeFrameWorkers() {
+  Pool& p = ThePool();
+  std::lock_guard<std::mutex> hold(p.Lock);
+  ++p.Alarm;
+  p.Wake.notify_all();
+}
 
 void StartFrameWorkers(int count, void (*prepare)()) {
   Pool& p = ThePool();

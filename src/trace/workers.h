@@ -14,6 +14,9 @@
 // first frame loop begins. Each new thread first runs `prepare`, when given.
 void StartFrameWorkers(int count, void (*prepare)() = nullptr);
 
+// Wakes the kept threads that sleep, to wait awake a moment for a job that comes soon.
+void WakeFrameWorkers();
+
 // Kept threads running one job: up to Started threads call the body, once each, as they come
 // free; threads still being started join when they come, until the crew goes. The crew then
 // waits for those in the body. One crew at a time: a second waits for the first to go.

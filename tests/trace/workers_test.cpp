@@ -51,6 +51,8 @@ struct Noting {
 
 TEST(Crew, EachThreadRunsTheJobOnceAndStaysForTheNext) {
   for (int round = 0; round < 3; ++round) {
+    // Woken ahead of a job or not, each thread takes it once.
+    if (round == 1) WakeFrameWorkers();
     Noting job;
     {
       Crew crew(4, job);
