@@ -64,22 +64,20 @@ public:
   // The next row to trace, once its place is free; -1 when all are taken or the rendering
   // stopped.
   int Take() {
-    if (Stopped.load(std::memory_order_relaxed)) return -1;
+    if (Stopped.load()) return -1;
     const int i = Next.fetch_add(1, std::memory_order_relaxed);
     if (i >= Rows) return -1;
-    WaitAwake([&] {
-      return i < Sent.load(std::memory_order_acquire) + Places ||
-             Stopped.load(std::memory_order_relaxed);
-    });
-    return Stopped.load(std::memory_order_relaxed) ? -1 : i;
+    WaitAwake([&] { return i < Sent.load(std::memory_order_acquire) + Places || Stopped.load(); });
+    return Stopped.load() ? -1 : i;
   }
   void Finish(int i) { Done[i].store(true, std::memory_order_release); }
   // The rendering thread has sent row i out: its place is free for a row further down.
   void SentOut(int i) { Sent.store(i + 1, std::memory_order_release); }
-  // A worker joins; one may still join after the end, and then takes no row.
-  void Enter() { Entered.fetch_add(1, std::memory_order_acq_rel); }
+  // A worker joins; one may still join after the end, and then takes no row. (Entered and
+  // Stopped are sequentially consistent: a worker either sees the end or is waited for.)
+  void Enter() { Entered.fetch_add(1); }
   // A worker takes no more rows.
-  void Leave() { Ended.fetch_add(1, std::memory_order_acq_rel); }
+  void Leave() { Ended.fetch_add(1); }
   // Waits for row i; reports a worker's error instead when there is one.
   void WaitFor(int i) {
     WaitAwake([&] {
@@ -90,11 +88,8 @@ public:
   // Rows not yet taken are left untraced; waits until every worker has stopped, and reports a
   // worker's error when there is one. The workers can then be joined.
   void End() {
-    Stopped.store(true, std::memory_order_relaxed);
-    WaitAwake([&] {
-      return Ended.load(std::memory_order_acquire) + Blocked.load(std::memory_order_acquire) ==
-             Entered.load(std::memory_order_acquire);
-    });
+    Stopped.store(true);
+    WaitAwake([&] { return Ended.load() + Blocked.load() == Entered.load(); });
     if (!Failed.load(std::memory_order_acquire)) return;
     if (Flag < 0) error(HasText ? Text : nullptr);
     error(Flag, HasText ? Text : nullptr);
@@ -109,7 +104,7 @@ public:
       if (str) snprintf(Text, sizeof Text, "%s", str);
       Failed.store(true, std::memory_order_release);
     }
-    Blocked.fetch_add(1, std::memory_order_acq_rel);
+    Blocked.fetch_add(1);
     for (;;) Never.wait(hold);
   }
 
