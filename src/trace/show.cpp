@@ -142,6 +142,9 @@ private:
 // while many threads began together.
 void PrepareWorker() { delete new StackItem; }
 
+// A count of threads asked for: 0 is as many as there are cores.
+int ThreadsFor(int threads) { return threads > 0 ? threads : FrameThreadsByDefault(); }
+
 }  // namespace
 
 int FrameThreadsByDefault() {
@@ -152,13 +155,12 @@ int FrameThreadsByDefault() {
 }
 
 void StartFrameThreads(int threads) {
-  if (threads <= 0) threads = FrameThreadsByDefault();
+  threads = ThreadsFor(threads);
   if (threads > 1) StartFrameWorkers(threads, PrepareWorker);
 }
 
 void WakeFrameThreads(int threads) {
-  if (threads <= 0) threads = FrameThreadsByDefault();
-  if (threads > 1) WakeFrameWorkers();
+  if (ThreadsFor(threads) > 1) WakeFrameWorkers();
 }
 
 Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
@@ -169,7 +171,7 @@ Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
 }
 
 signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads) {
-  if (threads <= 0) threads = FrameThreadsByDefault();
+  threads = ThreadsFor(threads);
   signed char fComplete;
   if (threads > 1 && y2 > y1 + 1 && x2 > x1 &&
       ShowThreaded(x1, y1, x2, y2, out, threads, fComplete))

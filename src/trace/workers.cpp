@@ -65,16 +65,15 @@ void* Keep(void* starter) {
     }
     p.Starting = false;
   }
+  if (void (*prepare)() = p.Prepare) {
+    hold.unlock();
+    prepare();
+    hold.lock();
+  }
   unsigned done = 0;  // the round of the last job this thread ran
-  // A program starts its threads shortly before its first picture: a new thread gets ready
-  // and waits awake for it a moment before it goes to sleep, as it does when woken ahead of
-  // a picture.
-  void (*prepare)() = p.Prepare;
-  unsigned alarm = p.Alarm;
-  hold.unlock();
-  if (prepare) prepare();
-  StayAwake([&] { return p.Round.load(std::memory_order_relaxed) != done; });
-  hold.lock();
+  // A program starts its threads shortly before its first picture: a new thread counts as
+  // woken ahead of a picture, and waits awake for it a moment before it goes to sleep.
+  unsigned alarm = p.Alarm - 1;
   for (;;) {
     p.Wake.wait(hold, [&] { return (p.Unclaimed > 0 && p.Round != done) || p.Alarm != alarm; });
     if (p.Alarm != alarm) {
