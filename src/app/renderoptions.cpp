@@ -1,11 +1,13 @@
 #include "app/renderoptions.h"
 
+#include <sched.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <thread>
 #include <utility>
 
 #include "app/application.h"
@@ -181,11 +183,25 @@ bool ThreadCount(const std::string& text, int& threads) {
   return true;
 }
 
-bool ThreadsFromEnvironment(int& threads, std::string& why) {
-  const char* value = std::getenv(ThreadsVariable);
-  if (threads != 0 || !value || ThreadCount(value, threads)) return true;
-  why = std::string("wrong value '") + value + "' for " + ThreadsVariable;
-  return false;
+int AvailableCores() {
+  int cores = 0;
+#ifdef CPU_COUNT
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+  if (cores <= 0) cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MaxThreads);
+}
+
+bool ResolveThreads(int& threads, std::string& why) {
+  if (threads != 0) return true;
+  if (const char* value = std::getenv(ThreadsVariable)) {
+    if (ThreadCount(value, threads)) return true;
+    why = std::string("wrong value '") + value + "' for " + ThreadsVariable;
+    return false;
+  }
+  threads = AvailableCores();
+  return true;
 }
 
 bool TakeThreadsOption(int& argc, char** argv, int& threads, std::string& why) {
@@ -230,5 +246,4 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   A.Type = o.Vessel == 4 ? 1 : o.Vessel;
   A.fgr = o.Vessel == 4;
   A.Scale = o.Scale;
-  A.Threads = o.Threads;
 }
