@@ -1,12 +1,11 @@
 #pragma once
 // The program's frame: its entry, the graphics start-up and the two emergency hooks.
-#include "app/renderoptions.h"
 
 // What the program does from its start to its end: installs the allocation-failure hook,
 // starts the one Application, installs the break-key hook, reads the switch from the
 // command line, runs the event loop and deletes the application. Returns the exit status.
 // `threads` trace each picture.
-int Program(int argc, char* argv[], int threads = AvailableCores());
+int Program(int argc, char* argv[], int threads);
 // Live window dragging (fSpeed = 1) when a word of the command line contains a lower-case
 // s. The program's own path, the first word, is read as DOS gives it: in upper case.
 void ScanSwitch(int argc, char* argv[]);

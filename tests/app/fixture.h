@@ -19,6 +19,15 @@
 #include "platform/headless/headless.h"
 #include "trace/workers.h"
 
+// The threads of a test's rendering, as the programs choose them: BOKAL_THREADS, else one a
+// core. BOKAL_THREADS=1 keeps every rendering on the test's own thread, as under qemu-user,
+// where a program that starts a thread hangs.
+inline int TestThreads() {
+  int threads = 0;
+  std::string why;
+  return ResolveThreads(threads, why) ? threads : AvailableCores();
+}
+
 // The folder and the shared values; a test adds the host that drives its machine.
 class AppFolderTest : public testing::Test {
 protected:
@@ -55,7 +64,7 @@ protected:
   }
   // Renders the picture of bokal-render's command line `options` (in mode 112h unless it
   // names one) on `threads` threads; the name of its Targa file.
-  static std::string RenderPicture(const std::string& options, int threads = AvailableCores()) {
+  static std::string RenderPicture(const std::string& options, int threads = TestThreads()) {
     std::istringstream in(options);
     const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
     std::vector<const char*> argv;
@@ -73,7 +82,7 @@ protected:
   }
   // The same, and the Targa file's bytes.
   static std::vector<uint8_t> RenderCommandLine(const std::string& options,
-                                                int threads = AvailableCores()) {
+                                                int threads = TestThreads()) {
     return Bytes(RenderPicture(options, threads));
   }
   static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

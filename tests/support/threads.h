@@ -23,3 +23,17 @@ inline int Tasks() {
     ++n;
   return n;
 }
+
+// Built with ThreadSanitizer, which starts no thread in a child of a process that has
+// threads and whose own allocator fails under a tight limit of the address space.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool ThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool ThreadSanitizer = true;
+#else
+inline constexpr bool ThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool ThreadSanitizer = false;
+#endif

@@ -151,6 +151,7 @@ size_t AddressSpace() {
 }
 
 TEST(Show, NoThreadToBeHadRendersOnTheCallingThread) {
+  if (ThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer fails under a tight address space";
   BallScene b;
   Recording one;
   Workers alone(1);

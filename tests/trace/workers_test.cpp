@@ -126,6 +126,7 @@ TEST(Workers, APoolEndedEarlyEndsAllItsThreads) {
 }
 
 TEST(Workers, AChildOfForkHasNoneOfTheParentsThreads) {
+  if (ThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer starts no thread in a child of fork";
   auto pool = std::make_unique<Workers>(4);
   Noting first;
   {
