@@ -28,8 +28,14 @@ Workers::Workers(int threads) : Wanted(std::max(threads - 1, 0)), Owner(getpid()
   // changes, every other thread's page fault waits. (glibc)
   mallopt(M_ARENA_MAX, 1);
 #endif
-  Starting = true;  // before the first thread runs, which ends the starting
-  if (!StartOne(Starter)) Starting = false;
+  // Held until the first thread is listed, so that it counts itself among those started.
+  std::lock_guard<std::mutex> hold(Lock);
+  pthread_t id;
+  Starting = Start(Starter, id);
+  if (Starting)
+    Threads.push_back(id);
+  else
+    Wanted = 0;
 }
 
 Workers::~Workers() {
@@ -57,23 +63,18 @@ int Workers::Started() {
 }
 
 // The threads are started with the system's own call, which puts nothing on the program's
-// heap: the pool adds no block that a heap check walks. A thread refused ends the starting:
-// the pool keeps those it has.
-bool Workers::StartOne(void* (*run)(void*)) {
+// heap: the pool adds no block that a heap check walks.
+bool Workers::Start(void* (*run)(void*), pthread_t& id) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, StackBytes);
-  pthread_t id;
   const bool started = pthread_create(&id, &attributes, run, this) == 0;
   pthread_attr_destroy(&attributes);
-  std::lock_guard<std::mutex> hold(Lock);
-  if (started)
-    Threads.push_back(id);
-  else
-    Wanted = int(Threads.size());
   return started;
 }
 
+// Starts the others one after the other, the lock let go meanwhile; a thread that the system
+// refuses ends the starting, and the pool keeps those it has.
 void* Workers::Starter(void* pool) {
   Workers& w = *static_cast<Workers*>(pool);
   for (;;) {
@@ -84,7 +85,13 @@ void* Workers::Starter(void* pool) {
         break;
       }
     }
-    w.StartOne(Server);
+    pthread_t id;
+    const bool started = w.Start(Server, id);
+    std::lock_guard<std::mutex> hold(w.Lock);
+    if (started)
+      w.Threads.push_back(id);
+    else
+      w.Wanted = int(w.Threads.size());
   }
   w.Done.notify_all();
   w.Serve();

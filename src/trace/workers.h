@@ -31,8 +31,8 @@ private:
   // The first thread starts the others, then serves; every other thread serves at once.
   static void* Starter(void* pool);
   static void* Server(void* pool);
-  // Starts one thread running `run`; false when the system refuses.
-  bool StartOne(void* (*run)(void*));
+  // Starts a thread running `run`; false when the system refuses.
+  bool Start(void* (*run)(void*), pthread_t& id);
   // Waits for a job, runs it once, and waits for the next, until the pool ends.
   void Serve();
 
