@@ -59,7 +59,7 @@ public:
   }
 
   RowsAhead(int rows, int width, int places)
-      : Places_(places),
+      : RingRows(places),
         Rows(rows),
         Width(width),
         Samples(std::size_t(places) * width),
@@ -67,7 +67,7 @@ public:
     for (int p = 0; p < places; p++) Traced[p].store(-1, std::memory_order_relaxed);
   }
 
-  Color* Row(int i) { return Samples.data() + std::size_t(i % Places_) * Width; }
+  Color* Row(int i) { return Samples.data() + std::size_t(i % RingRows) * Width; }
 
   // The next row to trace, taken once its place is free: rows are taken in order. -1 when
   // every row is taken or the rendering stopped. A worker waits for a place; the rendering
@@ -77,7 +77,7 @@ public:
       const int sent = Sent.load();
       int i = Next.load(std::memory_order_relaxed);
       if (i >= Rows || Stopped.load()) return -1;
-      if (i < sent + Places_) {
+      if (i < sent + RingRows) {
         if (Next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) return i;
       } else if (!wait) {
         return -1;
@@ -88,11 +88,11 @@ public:
   }
   // Row i is traced; the rendering thread wakes if it waits.
   void Finish(int i) {
-    Traced[i % Places_].store(i, std::memory_order_release);
+    Traced[i % RingRows].store(i, std::memory_order_release);
     Events.fetch_add(1);
     Events.notify_one();
   }
-  bool Ready(int i) const { return Traced[i % Places_].load(std::memory_order_acquire) == i; }
+  bool Ready(int i) const { return Traced[i % RingRows].load(std::memory_order_acquire) == i; }
   // Sleeps until row i is ready; reports a worker's error instead when there is one.
   void WaitFor(int i) {
     for (;;) {
@@ -111,7 +111,9 @@ public:
   // (Active and Stopped are sequentially consistent: a worker either sees the end or is
   // waited for when the end waits.)
   void Enter() { Active.fetch_add(1); }
-  void Leave() { Left(); }
+  void Leave() {
+    if (Active.fetch_sub(1) == 1) Active.notify_all();
+  }
   // Rows not yet taken stay untraced, and the workers waiting for a place wake and leave;
   // the crew waits for them. A worker's error is reported here, once every other worker has
   // stopped.
@@ -137,17 +139,13 @@ public:
     }
     Events.fetch_add(1);
     Events.notify_one();
-    Left();
+    Leave();
     for (;;) Never.wait(hold);
   }
 
 private:
-  void Left() {
-    if (Active.fetch_sub(1) == 1) Active.notify_all();
-  }
-
   static constexpr std::size_t RingBytes = std::size_t(1) << 20;
-  const int Places_;  // rows the ring holds
+  const int RingRows;  // rows the ring holds
   const int Rows;
   const int Width;
   std::vector<Color> Samples;
