@@ -38,7 +38,7 @@ private:
 
   std::mutex Lock;
   std::condition_variable Wake;  // a job to take, or the end of the pool
-  std::condition_variable Done;  // a thread left a job, or a crew went
+  std::condition_variable Done;  // a thread left a job, a crew went, or the starting ended
   void (*Job)(void*) = nullptr;
   void* Arg = nullptr;
   unsigned Round = 0;              // counts the jobs, so that no thread runs one job twice
