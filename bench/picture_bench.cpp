@@ -43,14 +43,14 @@ void BM_Picture(benchmark::State& state) {
   for (auto _ : state) {
     Targa TGA("/dev/null", 200, 480, "ZUV");
     TargaPicture picture(TGA);
-    FrozenHeap frozen;  // as the rendering run does
+    SetAsideHeap aside;  // as the rendering run does
     benchmark::DoNotOptimize(S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, threads));
   }
   SetHeapChecks(true);
   state.SetItemsProcessed(state.iterations() * 200 * 480);
-  // The blocks live before the frame loop are frozen, so the checks do not walk them; a
-  // rendering started from the desktop has about as many (107 in the window) as this
-  // benchmark.
+  // The blocks live before the frame loop are set aside, so the checks after every push and
+  // pop do not walk them; a rendering started from the desktop has about as many (107 in the
+  // window) as this benchmark.
   int blocks = 0;
   for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++blocks;
   state.counters["heap_blocks"] = blocks;

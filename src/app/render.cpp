@@ -218,9 +218,9 @@ void Application::Show(Scene& S) {
   ConsoleKeys keys;
   signed char fComplete;
   {
-    // The blocks made before the frame loop stay put during it: the heap checks after every
-    // push and pop need not walk them.
-    FrozenHeap frozen;
+    // The blocks made before the frame loop are set aside during it: the heap checks after
+    // every push and pop need not walk them, and the frame loop checks them after every row.
+    SetAsideHeap aside;
     fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth, 240 + halfHeight,
                        {&screen, &picture, &keys}, Threads);
   }

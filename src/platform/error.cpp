@@ -238,8 +238,8 @@ void error(const char* str) {
 
 namespace {
 
-int holding = 0;             // the HeldChecks alive
-const char* held = nullptr;  // the first label of a check held back
+thread_local int holding = 0;             // the HeldChecks alive
+thread_local const char* held = nullptr;  // the first label of a check held back
 
 }  // namespace
 
@@ -249,6 +249,10 @@ void _Check(const char* Str) {
     return;
   }
   if (heapcheck() == HEAP_CORRUPT) error(errHeapDamaged, Str);
+}
+
+void _CheckOlder(const char* Str) {
+  if (heapcheckaside() == HEAP_CORRUPT) error(errHeapDamaged, Str);
 }
 
 HeldChecks::HeldChecks() { ++holding; }

@@ -53,10 +53,13 @@ public:
 void HandErrorsOver(ErrorHandOver* to);
 // Checks the heap; a damaged heap is error 1 with the label `Str`.
 void _Check(const char* Str);
+// Checks the blocks set aside for a rendering (heapcheckaside); damage to one is error 1 with
+// the label `Str`. The frame loop calls it after every row.
+void _CheckOlder(const char* Str);
 
-// Holds the heap checks back while it lives: a check then only notes its label, and one
-// check with the first label noted is made at the end. For work that makes one block after
-// another, such as reading a long window, where a check after each block would walk a heap
+// Holds the heap checks of the calling thread back while it lives: a check then only notes its
+// label, and one check with the first label noted is made at the end. For work that makes one block
+// after another, such as reading a long window, where a check after each block would walk a heap
 // that grows with them.
 class HeldChecks {
 public:

@@ -1,0 +1,225 @@
+#pragma once
+// The parts of the guarded heap, shared by its files (heap*.cpp); the platform's interface to
+// the heap is heap.h.
+//
+// A block is [front guard | data | back guard]. The front guard holds the block's place: its
+// index in its table and the table's number; the back guard, right after the data, a fixed
+// byte. Each thread keeps its live blocks in a table that only it changes. A table without a
+// thread of its own is closed: the table of a thread that has ended, the common table of the
+// threads that have none, and the table set aside for a rendering. Closed tables change only
+// under keptLock. A block of a thread that lives, freed by another thread, is handed over to
+// its owner.
+//
+// Locks, always taken in this order: keptLock, a table's remoteLock, poolLock.
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/heap.h"
+
+namespace heap {
+
+constexpr std::size_t GuardSize = 16;
+constexpr uint64_t FrontWord = 0xF0E1D2C3B4A59687u;
+// Written over the front guard when a block is freed, so that freeing it again is seen.
+constexpr uint64_t FreedWord = 0xDEADBEEFDEADBEEFu;
+constexpr unsigned char BackByte = 0xB5;
+constexpr uint64_t BackFill = 0x0101010101010101u * BackByte;
+
+// Guards are read and written as atomics: a check may read a guard that another thread
+// damages, a thread freeing a block reads its place while the owner may move it. Words lie on
+// whole words; bytes are written and read one by one.
+inline uint64_t LoadWord(const unsigned char* at) {
+  return std::atomic_ref(*reinterpret_cast<uint64_t*>(const_cast<unsigned char*>(at)))
+      .load(std::memory_order_relaxed);
+}
+inline void StoreWord(unsigned char* at, uint64_t w) {
+  std::atomic_ref(*reinterpret_cast<uint64_t*>(at)).store(w, std::memory_order_relaxed);
+}
+inline unsigned char LoadByte(const unsigned char* at) {
+  return std::atomic_ref(*const_cast<unsigned char*>(at)).load(std::memory_order_relaxed);
+}
+inline void StoreByte(unsigned char* at, unsigned char b) {
+  std::atomic_ref(*at).store(b, std::memory_order_relaxed);
+}
+
+// The front guard: two words on a 16-byte boundary, right before the data.
+inline void SetFront(unsigned char* front, std::size_t index, std::size_t table) {
+  StoreWord(front, FrontWord + index);
+  StoreWord(front + 8, FrontWord + table);
+}
+inline std::size_t IndexAt(const unsigned char* front) { return LoadWord(front) - FrontWord; }
+inline std::size_t TableAt(const unsigned char* front) { return LoadWord(front + 8) - FrontWord; }
+// Nonzero where the front guard differs from the place given.
+inline uint64_t FrontDiff(const unsigned char* front, std::size_t index, std::size_t table) {
+  return (LoadWord(front) ^ (FrontWord + index)) | (LoadWord(front + 8) ^ (FrontWord + table));
+}
+
+// The back guard: GuardSize bytes anywhere, right after the data. The bytes before its first
+// whole word may share that word with the data, which another thread may be writing: they are
+// written one by one and read in naturally aligned pieces that lie within the guard. The bytes
+// after the guard's last whole word share theirs only with the slot's spare room, which nobody
+// writes: they are read as one word.
+inline std::size_t HeadBytes(const unsigned char* back) {
+  return -reinterpret_cast<std::uintptr_t>(back) & 7;
+}
+inline void SetBack(unsigned char* back) {
+  const std::size_t head = HeadBytes(back);
+  if (head == 0) {
+    StoreWord(back, BackFill);
+    StoreWord(back + 8, BackFill);
+    return;
+  }
+  for (std::size_t i = 0; i < head; ++i) StoreByte(back + i, BackByte);
+  StoreWord(back + head, BackFill);
+  for (std::size_t i = head + 8; i < GuardSize; ++i) StoreByte(back + i, BackByte);
+}
+template <class T>
+T LoadPiece(const unsigned char* at) {
+  return std::atomic_ref(*reinterpret_cast<T*>(const_cast<unsigned char*>(at)))
+      .load(std::memory_order_relaxed);
+}
+// Nonzero where the back guard differs from the fill. The same loads for every block, so that
+// a walk does not branch on where its guards lie.
+inline uint64_t BackDiff(const unsigned char* back) {
+  const std::size_t head = HeadBytes(back);
+  const unsigned char* word = back + head;  // the first whole word
+  // The head: a byte at its start, then pieces of 2, 4 and 2 bytes that end at the first whole
+  // word or begin there when the head is shorter than they are.
+  uint64_t d = LoadPiece<uint8_t>(back) ^ uint8_t(BackFill);
+  d |= LoadPiece<uint16_t>(head >= 2 ? word - 2 : word) ^ uint16_t(BackFill);
+  d |= LoadPiece<uint32_t>(head >= 4 ? word - 4 : word) ^ uint32_t(BackFill);
+  d |= LoadPiece<uint16_t>(head >= 6 ? word - 6 : word) ^ uint16_t(BackFill);
+  d |= LoadWord(word) ^ BackFill;
+  // The tail: the guard's first 8 - head bytes of the next word.
+  const uint64_t tail = LoadWord(word + 8) ^ BackFill;
+  const unsigned shift = unsigned(head) * 8;
+  if constexpr (std::endian::native == std::endian::little)
+    d |= tail << shift;
+  else
+    d |= tail >> shift;
+  return d;
+}
+
+// n rounded up to a multiple of step, a power of two.
+inline std::size_t RoundUp(std::size_t n, std::size_t step) { return (n + step - 1) & ~(step - 1); }
+
+// Small blocks lie in slots of 16-byte size classes, cut from chunks of their class.
+constexpr std::size_t ClassStep = 16, MaxSmall = 256, ChunkBytes = 16384;
+constexpr std::size_t Classes = MaxSmall / ClassStep + 1;
+inline std::size_t ClassOf(std::size_t size) {
+  return size <= ClassStep ? 1 : RoundUp(size, ClassStep) / ClassStep;
+}
+inline std::size_t SlotBytes(std::size_t c) { return GuardSize + c * ClassStep + GuardSize; }
+inline bool Small(std::size_t size, std::size_t align) {
+  return size <= MaxSmall && align <= alignof(std::max_align_t);
+}
+
+// Where the guards of a live block lie, side by side in one array, so that a check needs no
+// load that depends on another load of the block.
+struct GuardPlaces {
+  unsigned char* Front;
+  unsigned char* Back;
+};
+// What else a table keeps of a live block.
+struct BlockInfo {
+  std::size_t Size;    // bytes asked for
+  unsigned char* Raw;  // its slot or run
+  std::size_t Room;    // the bytes of the slot or run
+};
+
+struct Table {
+  Table() = default;
+  constexpr explicit Table(std::size_t number, bool closed) : Number(number), Closed(closed) {}
+
+  std::size_t Number = 0;
+  // The live blocks.
+  GuardPlaces* Guards = nullptr;
+  BlockInfo* Info = nullptr;
+  std::size_t Count = 0, Capacity = 0;
+  std::atomic<std::size_t> Usage{0};      // bytes asked for by the live blocks
+  std::atomic<std::size_t> Allowance{0};  // its share of the limit, at least Usage
+  // Memory for new small blocks: freed slots of each class (a freed slot's front guard keeps
+  // the freed mark, its second word links the list), and the rest of the class's chunk.
+  unsigned char* FreeSlots[Classes] = {};
+  unsigned char* Cut[Classes] = {};
+  unsigned char* CutEnd[Classes] = {};
+  // Blocks freed by other threads, for the owner to take out; under remoteLock.
+  std::mutex RemoteLock;
+  std::atomic<bool> Remote{false};  // Pending holds blocks
+  std::atomic<bool> Closed{false};  // no thread owns it; set and cleared under both locks
+  void** Pending = nullptr;
+  std::size_t PendingCount = 0, PendingCapacity = 0;
+  // Under keptLock while closed.
+  Table* NextClosed = nullptr;
+  bool Left = false;      // its thread has left it: it goes back to the pool once empty
+  bool Draining = false;  // its last thread still frees what was handed over to it
+};
+
+// Tables by number; number 0 is the common table.
+constexpr std::size_t MaxTables = 4096;
+extern Table* tables[MaxTables];
+extern std::atomic<std::size_t> tableCount;
+extern Table common;
+extern thread_local Table* mine;  // the calling thread's open table, or common
+
+extern std::mutex poolLock;  // the memory, the tables' numbers, the limit's sum
+extern std::mutex keptLock;  // the closed tables
+extern Table* closedTables;  // linked through NextClosed
+// Blocks in closed tables, and the number of renderings that set the heap aside.
+extern std::atomic<std::size_t> closedBlocks;
+extern std::atomic<bool> setAside;
+
+extern std::atomic<bool> checks;
+extern std::atomic<bool> damaged;  // a damaged block was freed, or a free met no live block
+inline void MarkDamaged() { damaged.store(true, std::memory_order_relaxed); }
+
+// The reserved region (heapregion.cpp): whole pages of new memory, or null.
+extern std::size_t pageSize;
+unsigned char* Claim(std::size_t bytes);  // under poolLock
+unsigned char* ClaimLocked(std::size_t bytes);
+unsigned char* TakeRun(std::size_t bytes);
+void GiveRun(unsigned char* raw, std::size_t bytes);
+unsigned long SystemFree();
+
+// Small-block slots (heapslots.cpp).
+unsigned char* TakeSlot(Table& t, std::size_t c);
+void Release(Table& t, const BlockInfo& b);
+
+// Tables and their blocks (heaptables.cpp).
+Table& Mine();
+bool HasRoom(Table& t);
+void Enter(Table& t, unsigned char* front, unsigned char* back, std::size_t size,
+           unsigned char* raw, std::size_t room);
+void Remove(Table& t, unsigned char* front, Table& lists);
+void LinkClosed(Table& t);
+void Recycle(Table& t);
+void TakeOverLeft(Table& to);
+extern Table* programTable;  // the table of the thread that made the first block
+
+// Frees (heapfree.cpp): a block freed by any thread, and the blocks handed over to a table.
+void FreeBlock(void* p);
+void FreePending(Table& t);
+
+// The limit (heaplimit.cpp). Each table holds a share of it, its allowance, taken a step at a
+// time; the shares add up to at most the limit.
+extern std::atomic<std::size_t> limit;
+constexpr std::size_t AllowanceStep = 4096;
+bool Grant(Table& t, std::size_t need);
+void Return(Table& t);
+void MoveUsage(Table& from, Table& to, std::size_t bytes);
+void TrimAllowance(Table& t);
+inline void AddUsage(Table& t, std::size_t bytes) {
+  t.Usage.store(t.Usage.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
+inline void SubtractUsage(Table& t, std::size_t bytes) {
+  const std::size_t use = t.Usage.load(std::memory_order_relaxed) - bytes;
+  t.Usage.store(use, std::memory_order_relaxed);
+  if (limit.load(std::memory_order_relaxed) != HeapUnlimited &&
+      t.Allowance.load(std::memory_order_relaxed) - use > 2 * AllowanceStep)
+    Return(t);
+}
+
+}  // namespace heap
