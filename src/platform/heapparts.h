@@ -199,7 +199,7 @@ void Recycle(Table& t);
 void TakeOverLeft(Table& to);
 extern Table* programTable;  // the table of the thread that made the first block
 
-// Frees (heapfree.cpp): a block freed by any thread, and the blocks handed over to a table.
+// Frees (heapnew.cpp): a block freed by any thread, and the blocks handed over to a table.
 void FreeBlock(void* p);
 void FreePending(Table& t);
 

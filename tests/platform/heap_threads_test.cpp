@@ -293,14 +293,15 @@ TEST_F(Heap, BlocksMadeDuringARenderingAreTheRenderingThreads) {
 TEST_F(Heap, FreeingTwiceFromAnotherThreadIsFound) {
   EXPECT_EXIT(
       {
-        char* block = nullptr;
+        std::atomic<char*> made{nullptr};
         std::atomic<bool> done{false};
         std::thread maker([&] {
-          block = Keep(new char[8]);
+          made = Keep(new char[8]);
           while (!done) std::this_thread::yield();
           std::exit(heapcheck() == HEAP_CORRUPT ? 0 : 1);
         });
-        while (block == nullptr) std::this_thread::yield();
+        while (made == nullptr) std::this_thread::yield();
+        char* block = made;
         char* volatile again = block;
         delete[] block;
         delete[] again;

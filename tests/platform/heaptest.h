@@ -23,12 +23,12 @@ protected:
 };
 
 // Hands a new block's address to the outside, so that the compiler cannot leave out the
-// allocation.
-inline void* volatile sink;
+// allocation. Threads do it at once.
+inline std::atomic<void*> sink;
 
 template <class T>
 T* Keep(T* p) {
-  sink = p;
+  sink.store(p, std::memory_order_relaxed);
   return p;
 }
 
