@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "app/datafolder.h"
@@ -27,6 +28,7 @@ constexpr const char* Help =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  std::set_new_handler(MemoryHandler);  // memory used up is error 4, from the start
   // Answered before the window opens, so that they need no display.
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::printf("%s%s", Usage, Help);

@@ -72,7 +72,8 @@ bool PngCopy(FILE* targa, FILE* png) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  ErrorOutput = stderr;  // standard output carries the names of the files alone
+  ErrorOutput = stderr;                 // standard output carries the names of the files alone
+  std::set_new_handler(MemoryHandler);  // memory used up is error 4, as on the desktop
   RenderOptions options;
   std::string why;
   if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
@@ -92,7 +93,6 @@ int main(int argc, char* argv[]) {
   // The frame loop's threads start while the scene is built and the files are opened.
   StartFrameThreads(options.Threads);
   Machine pc(VideoCard(), Memory(options.Scale));
-  std::set_new_handler(MemoryHandler);  // memory used up is error 4, as on the desktop
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
 
   Application App{WithoutDesktop()};

@@ -142,9 +142,11 @@ private:
   size_t Count = 0;
 };
 
-// Opens an error screen: text mode 3, which also clears the screen.
+// Opens an error screen: text mode 3, which also clears the screen. Without a machine in
+// charge (memory ran out while the first one was made) the message goes to standard output
+// alone, as from within an error screen.
 Screen Open(bool& nested) {
-  nested = active;
+  nested = active || !MachineInCharge();
   active = true;
   if (!nested) {
     REGS r;

@@ -14,6 +14,9 @@
 // reports a correct heap, heapwalk reports no block and the limit has no effect.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 
 // Results of heapcheck and heapwalk.
 enum { HEAP_CORRUPT = -1, HEAP_EMPTY = 1, HEAP_OK = 2, HEAP_END = 5 };
@@ -53,6 +56,18 @@ inline constexpr std::size_t HeapUnlimited = SIZE_MAX;
 void SetHeapLimit(std::size_t bytes);
 // The bytes asked for by the live blocks.
 std::size_t HeapInUse();
+
+// For the programs without an error screen (the tools): from now on, memory used up ends the
+// program with "NAME: out of memory" on standard error and status 1.
+inline const char* OutOfMemoryName = "";
+inline void EndWhenMemoryRunsOut(const char* name) {
+  OutOfMemoryName = name;
+  std::set_new_handler([] {
+    std::fputs(OutOfMemoryName, stderr);
+    std::fputs(": out of memory\n", stderr);
+    std::_Exit(1);
+  });
+}
 
 // Off: heapcheck answers HEAP_OK without walking, so that benchmarks can measure what the
 // checks cost. On by default.

@@ -20,8 +20,8 @@ namespace {
 constexpr std::size_t CommitStep = std::size_t(1) << 20;
 // The most address space the heap reserves: 64 GiB, or 512 MiB where addresses have 32 bits.
 constexpr uint64_t MostReserved = sizeof(void*) >= 8 ? uint64_t(1) << 36 : uint64_t(1) << 29;
-// Below this the heap is not worth having: its allocations fail.
-constexpr std::size_t LeastReserved = std::size_t(16) << 20;
+// Less than this is not worth reserving: the allocations fail instead.
+constexpr std::size_t LeastReserved = std::size_t(64) << 10;
 
 unsigned char* region = nullptr;
 std::size_t regionBytes = 0, regionUsed = 0, regionCommitted = 0;

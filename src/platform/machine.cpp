@@ -66,6 +66,8 @@ Machine& CurrentMachine() {
   return *current;
 }
 
+bool MachineInCharge() { return current != nullptr; }
+
 Host& CurrentHost() { return CurrentMachine().Driver(); }
 
 std::size_t MemoryFromEnvironment() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ bool WriteTable(std::ofstream& out, const char* name, const Font& font) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndWhenMemoryRunsOut("bokal-fontconv");
   if (argc != 4) {
     std::fprintf(stderr, "usage: bokal-fontconv OUT.cpp FONT8.psf.gz FONT16.psf.gz\n");
     return 2;

@@ -14,6 +14,7 @@
 #include "icons.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
+#include "platform/heap.h"
 #include "png2img.h"
 
 namespace {
@@ -58,6 +59,7 @@ bool WriteDesktopIcon(const std::string& file) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  EndWhenMemoryRunsOut("bokal-icons");
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 2 && first == "--help") {
     std::printf(

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/heap.h"
 #include "png2img.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr const char* Usage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  EndWhenMemoryRunsOut("bokal-png2img");
   const std::string first = argc > 1 ? argv[1] : "";
   if (argc == 2 && first == "--help") {
     std::printf("%s\nMakes an icon file for the desktop's wins.dat from a PNG picture.\n", Usage);

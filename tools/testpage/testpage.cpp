@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/screenimage.h"
 #include "platform/sdl/sdlhost.h"
@@ -141,6 +142,7 @@ int Closed() { std::exit(0); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndWhenMemoryRunsOut("bokal-testpage");
   bool window = false;
   std::string png;
   for (int i = 1; i < argc; ++i) {
