@@ -29,21 +29,30 @@ constexpr unsigned char BackByte = 0xB5;
 constexpr uint64_t BackFill = 0x0101010101010101u * BackByte;
 
 // Guards are read and written as atomics: a check may read a guard that another thread
-// damages, a thread freeing a block reads its place while the owner may move it. Words lie on
-// whole words; bytes are written and read one by one.
-inline uint64_t LoadWord(const unsigned char* at) {
-  return std::atomic_ref(*reinterpret_cast<uint64_t*>(const_cast<unsigned char*>(at)))
-      .load(std::memory_order_relaxed);
+// damages, a thread freeing a block reads its place while the owner may move it. Each access
+// is naturally aligned. (std::atomic_ref where the library has it; the compiler's builtins,
+// of which it is made, where it does not, as in the libc++ of emscripten 3.1.6.)
+template <class T>
+T Load(const unsigned char* at) {
+  T* p = reinterpret_cast<T*>(const_cast<unsigned char*>(at));
+#ifdef __cpp_lib_atomic_ref
+  return std::atomic_ref(*p).load(std::memory_order_relaxed);
+#else
+  return __atomic_load_n(p, __ATOMIC_RELAXED);
+#endif
 }
-inline void StoreWord(unsigned char* at, uint64_t w) {
-  std::atomic_ref(*reinterpret_cast<uint64_t*>(at)).store(w, std::memory_order_relaxed);
+template <class T>
+void Store(unsigned char* at, T value) {
+  T* p = reinterpret_cast<T*>(at);
+#ifdef __cpp_lib_atomic_ref
+  std::atomic_ref(*p).store(value, std::memory_order_relaxed);
+#else
+  __atomic_store_n(p, value, __ATOMIC_RELAXED);
+#endif
 }
-inline unsigned char LoadByte(const unsigned char* at) {
-  return std::atomic_ref(*const_cast<unsigned char*>(at)).load(std::memory_order_relaxed);
-}
-inline void StoreByte(unsigned char* at, unsigned char b) {
-  std::atomic_ref(*at).store(b, std::memory_order_relaxed);
-}
+inline uint64_t LoadWord(const unsigned char* at) { return Load<uint64_t>(at); }
+inline void StoreWord(unsigned char* at, uint64_t w) { Store(at, w); }
+inline void StoreByte(unsigned char* at, unsigned char b) { Store(at, b); }
 
 // The front guard: two words on a 16-byte boundary, right before the data.
 inline void SetFront(unsigned char* front, std::size_t index, std::size_t table) {
@@ -76,11 +85,6 @@ inline void SetBack(unsigned char* back) {
   StoreWord(back + head, BackFill);
   for (std::size_t i = head + 8; i < GuardSize; ++i) StoreByte(back + i, BackByte);
 }
-template <class T>
-T LoadPiece(const unsigned char* at) {
-  return std::atomic_ref(*reinterpret_cast<T*>(const_cast<unsigned char*>(at)))
-      .load(std::memory_order_relaxed);
-}
 // Nonzero where the back guard differs from the fill. The same loads for every block, so that
 // a walk does not branch on where its guards lie.
 inline uint64_t BackDiff(const unsigned char* back) {
@@ -88,10 +92,10 @@ inline uint64_t BackDiff(const unsigned char* back) {
   const unsigned char* word = back + head;  // the first whole word
   // The head: a byte at its start, then pieces of 2, 4 and 2 bytes that end at the first whole
   // word or begin there when the head is shorter than they are.
-  uint64_t d = LoadPiece<uint8_t>(back) ^ uint8_t(BackFill);
-  d |= LoadPiece<uint16_t>(head >= 2 ? word - 2 : word) ^ uint16_t(BackFill);
-  d |= LoadPiece<uint32_t>(head >= 4 ? word - 4 : word) ^ uint32_t(BackFill);
-  d |= LoadPiece<uint16_t>(head >= 6 ? word - 6 : word) ^ uint16_t(BackFill);
+  uint64_t d = Load<uint8_t>(back) ^ uint8_t(BackFill);
+  d |= Load<uint16_t>(head >= 2 ? word - 2 : word) ^ uint16_t(BackFill);
+  d |= Load<uint32_t>(head >= 4 ? word - 4 : word) ^ uint32_t(BackFill);
+  d |= Load<uint16_t>(head >= 6 ? word - 6 : word) ^ uint16_t(BackFill);
   d |= LoadWord(word) ^ BackFill;
   // The tail: the guard's first 8 - head bytes of the next word.
   const uint64_t tail = LoadWord(word + 8) ^ BackFill;

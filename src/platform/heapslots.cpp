@@ -8,7 +8,7 @@ namespace heap {
 
 unsigned char* TakeSlot(Table& t, std::size_t c) {
   if (unsigned char* p = t.FreeSlots[c]) {
-    t.FreeSlots[c] = reinterpret_cast<unsigned char*>(LoadWord(p + 8));
+    t.FreeSlots[c] = reinterpret_cast<unsigned char*>(std::uintptr_t(LoadWord(p + 8)));
     return p;
   }
   const std::size_t bytes = SlotBytes(c);
