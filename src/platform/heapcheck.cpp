@@ -7,14 +7,49 @@ namespace heap {
 std::atomic<bool> checks{true};
 std::atomic<bool> damaged{false};
 
+// The same loads whatever the guard's place in a word, so that a walk over many such guards
+// does not branch on it.
+uint64_t SplitBackDiff(const unsigned char* back) {
+  const std::size_t head = HeadBytes(back);
+  const unsigned char* word = back + head;  // the first whole word
+  uint64_t d = LoadWord(word) ^ BackFill;
+  // The head: a byte at its start, then pieces of 2, 4 and 2 bytes that end at the first whole
+  // word, or begin there when the head is shorter than they are.
+  d |= Load<uint8_t>(back) ^ uint8_t(BackFill);
+  d |= Load<uint16_t>(head >= 2 ? word - 2 : word) ^ uint16_t(BackFill);
+  d |= Load<uint32_t>(head >= 4 ? word - 4 : word) ^ uint32_t(BackFill);
+  d |= Load<uint16_t>(head >= 6 ? word - 6 : word) ^ uint16_t(BackFill);
+  // The tail: the guard's first 8 - head bytes of the next word.
+  const uint64_t tail = LoadWord(word + 8) ^ BackFill;
+  const unsigned shift = unsigned(head) * 8;
+  if constexpr (std::endian::native == std::endian::little)
+    d |= tail << shift;
+  else
+    d |= tail >> shift;
+  return d;
+}
+
 namespace {
 
 // Nonzero where a guard of a block of table t differs from what it was given. Every block is
-// read, whatever an earlier one showed: no branch in the loop that depends on the guards.
+// read, whatever an earlier one showed. The back guards that do not begin on a whole word are
+// read in a second pass, so that the first one is a short loop without calls.
 uint64_t Walk(const Table& t) {
   uint64_t bad = 0;
-  for (std::size_t i = 0; i < t.Count; ++i)
-    bad |= FrontDiff(t.Guards[i].Front, i, t.Number) | BackDiff(t.Guards[i].Back);
+  bool split = false;
+  const uint64_t table = FrontWord + t.Number;
+  uint64_t place = FrontWord;
+  const GuardPlaces* end = t.Guards + t.Count;
+  for (const GuardPlaces* g = t.Guards; g != end; ++g, ++place) {
+    bad |= (LoadWord(g->Front) ^ place) | (LoadWord(g->Front + 8) ^ table);
+    if (HeadBytes(g->Back) == 0)
+      bad |= (LoadWord(g->Back) ^ BackFill) | (LoadWord(g->Back + 8) ^ BackFill);
+    else
+      split = true;
+  }
+  if (split)
+    for (const GuardPlaces* g = t.Guards; g != end; ++g)
+      if (HeadBytes(g->Back) != 0) bad |= SplitBackDiff(g->Back);
   return bad;
 }
 
@@ -34,19 +69,17 @@ bool Damaged(const GuardPlaces& g, std::size_t index, std::size_t table) {
   return (FrontDiff(g.Front, index, table) | BackDiff(g.Back)) != 0;
 }
 
-}  // namespace
+int Result(uint64_t bad, std::size_t blocks) {
+  if (bad != 0) return HEAP_CORRUPT;
+  return blocks == 0 ? HEAP_EMPTY : HEAP_OK;
+}
 
-}  // namespace heap
-
-using namespace heap;
-
-int heapcheck() {
-  if (!checks.load(std::memory_order_relaxed)) return HEAP_OK;
-  Table* me = mine;
+// Everything but the common case: a thread without a table of its own, blocks handed over to
+// be freed, blocks of ended threads to walk or to take over. Kept out of heapcheck, so that the
+// common case saves no registers for it.
+[[gnu::noinline]] int CheckFully(Table* me, bool whole) {
   uint64_t bad = damaged.load(std::memory_order_relaxed);
   std::size_t blocks = 0;
-  // During a rendering the blocks set aside are left to heapcheckaside.
-  const bool whole = !setAside.load(std::memory_order_relaxed);
   if (me != nullptr && me != &common) {
     if (whole && me == programTable && closedBlocks.load(std::memory_order_relaxed) > 0)
       TakeOverLeft(*me);
@@ -56,8 +89,25 @@ int heapcheck() {
   }
   if (closedBlocks.load(std::memory_order_relaxed) > 0 && (whole || me == &common))
     bad |= WalkClosed(whole, blocks);
-  if (bad != 0) return HEAP_CORRUPT;
-  return blocks == 0 ? HEAP_EMPTY : HEAP_OK;
+  return Result(bad, blocks);
+}
+
+}  // namespace
+
+}  // namespace heap
+
+using namespace heap;
+
+int heapcheck() {
+  if (!checks.load(std::memory_order_relaxed)) return HEAP_OK;
+  Table* me = mine;
+  // During a rendering the blocks set aside are left to heapcheckaside.
+  const bool whole = !setAside.load(std::memory_order_relaxed);
+  // The common case, after every push and pop of the ray stack: a thread's own blocks.
+  if (me == nullptr || me == &common || me->Remote.load(std::memory_order_relaxed) ||
+      (whole && closedBlocks.load(std::memory_order_relaxed) > 0))
+    return CheckFully(me, whole);
+  return Result(Walk(*me) | damaged.load(std::memory_order_relaxed), me->Count);
 }
 
 int heapcheckaside() {

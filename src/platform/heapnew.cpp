@@ -93,13 +93,21 @@ void* Place(Table& t, std::size_t size, std::size_t align) {
       t.Allowance.load(std::memory_order_relaxed) - t.Usage.load(std::memory_order_relaxed);
   if (size > room && !Grant(t, size - room)) return nullptr;
   if (!HasRoom(t)) return nullptr;
-  const bool small = Small(size, align);
-  const std::size_t bytes =
-      small ? SlotBytes(ClassOf(size)) : RoundUp(GuardSize + align + size + GuardSize, pageSize);
-  unsigned char* raw = small ? TakeSlot(t, ClassOf(size)) : TakeRun(bytes);
+  unsigned char* raw;
+  unsigned char* data;
+  std::size_t bytes;
+  if (Small(size, align)) {
+    // A slot lies on 16 bytes, as the data after its front guard does.
+    bytes = SlotBytes(ClassOf(size));
+    raw = TakeSlot(t, ClassOf(size));
+    data = raw + GuardSize;
+  } else {
+    bytes = RoundUp(GuardSize + align + size + GuardSize, pageSize);
+    raw = TakeRun(bytes);
+    data = reinterpret_cast<unsigned char*>(
+        RoundUp(reinterpret_cast<std::uintptr_t>(raw) + GuardSize, align));
+  }
   if (raw == nullptr) return nullptr;
-  unsigned char* data = reinterpret_cast<unsigned char*>(
-      RoundUp(reinterpret_cast<std::uintptr_t>(raw) + GuardSize, align));
   Enter(t, data - GuardSize, data + size, size, raw, bytes);
   AddUsage(t, size);
   return data;
@@ -119,14 +127,19 @@ void* TryAllocate(std::size_t size, std::size_t align) {
 }
 
 // While the block cannot be had, the new handler may free memory or end the program; without
-// a handler the allocation fails.
-void* Allocate(std::size_t size, std::size_t align) {
+// a handler the allocation fails. (Apart from Allocate, whose way is then short.)
+[[gnu::noinline]] void* AllocateAgain(std::size_t size, std::size_t align) {
   for (;;) {
-    if (void* p = TryAllocate(size, align)) return p;
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
+    if (void* p = TryAllocate(size, align)) return p;
   }
+}
+
+void* Allocate(std::size_t size, std::size_t align) {
+  if (void* p = TryAllocate(size, align)) return p;
+  return AllocateAgain(size, align);
 }
 
 void* AllocateNoThrow(std::size_t size, std::size_t align) noexcept {

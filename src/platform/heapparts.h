@@ -10,7 +10,7 @@
 // under keptLock. A block of a thread that lives, freed by another thread, is handed over to
 // its owner.
 //
-// Locks, always taken in this order: keptLock, a table's remoteLock, poolLock.
+// Locks, always taken in this order: keptLock, a table's RemoteLock, poolLock.
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -85,26 +85,13 @@ inline void SetBack(unsigned char* back) {
   StoreWord(back + head, BackFill);
   for (std::size_t i = head + 8; i < GuardSize; ++i) StoreByte(back + i, BackByte);
 }
-// Nonzero where the back guard differs from the fill. The same loads for every block, so that
-// a walk does not branch on where its guards lie.
+// Nonzero where the back guard differs from the fill. One that begins on a whole word (after
+// the data of a block of whole words: the ray stack's records, arrays of numbers) is two
+// loads.
+uint64_t SplitBackDiff(const unsigned char* back);
 inline uint64_t BackDiff(const unsigned char* back) {
-  const std::size_t head = HeadBytes(back);
-  const unsigned char* word = back + head;  // the first whole word
-  // The head: a byte at its start, then pieces of 2, 4 and 2 bytes that end at the first whole
-  // word or begin there when the head is shorter than they are.
-  uint64_t d = Load<uint8_t>(back) ^ uint8_t(BackFill);
-  d |= Load<uint16_t>(head >= 2 ? word - 2 : word) ^ uint16_t(BackFill);
-  d |= Load<uint32_t>(head >= 4 ? word - 4 : word) ^ uint32_t(BackFill);
-  d |= Load<uint16_t>(head >= 6 ? word - 6 : word) ^ uint16_t(BackFill);
-  d |= LoadWord(word) ^ BackFill;
-  // The tail: the guard's first 8 - head bytes of the next word.
-  const uint64_t tail = LoadWord(word + 8) ^ BackFill;
-  const unsigned shift = unsigned(head) * 8;
-  if constexpr (std::endian::native == std::endian::little)
-    d |= tail << shift;
-  else
-    d |= tail >> shift;
-  return d;
+  if (HeadBytes(back) != 0) return SplitBackDiff(back);
+  return (LoadWord(back) ^ BackFill) | (LoadWord(back + 8) ^ BackFill);
 }
 
 // n rounded up to a multiple of step, a power of two.
@@ -150,7 +137,7 @@ struct Table {
   unsigned char* FreeSlots[Classes] = {};
   unsigned char* Cut[Classes] = {};
   unsigned char* CutEnd[Classes] = {};
-  // Blocks freed by other threads, for the owner to take out; under remoteLock.
+  // Blocks freed by other threads, for the owner to take out; under RemoteLock.
   std::mutex RemoteLock;
   std::atomic<bool> Remote{false};  // Pending holds blocks
   std::atomic<bool> Closed{false};  // no thread owns it; set and cleared under both locks
@@ -167,12 +154,12 @@ constexpr std::size_t MaxTables = 4096;
 extern Table* tables[MaxTables];
 extern std::atomic<std::size_t> tableCount;
 extern Table common;
-extern thread_local Table* mine;  // the calling thread's open table, or common
+extern constinit thread_local Table* mine;  // the calling thread's open table, or common
 
 extern std::mutex poolLock;  // the memory, the tables' numbers, the limit's sum
 extern std::mutex keptLock;  // the closed tables
 extern Table* closedTables;  // linked through NextClosed
-// Blocks in closed tables, and the number of renderings that set the heap aside.
+// The blocks in closed tables, and whether a rendering has set the heap aside.
 extern std::atomic<std::size_t> closedBlocks;
 extern std::atomic<bool> setAside;
 
@@ -187,25 +174,6 @@ unsigned char* ClaimLocked(std::size_t bytes);
 unsigned char* TakeRun(std::size_t bytes);
 void GiveRun(unsigned char* raw, std::size_t bytes);
 unsigned long SystemFree();
-
-// Small-block slots (heapslots.cpp).
-unsigned char* TakeSlot(Table& t, std::size_t c);
-void Release(Table& t, const BlockInfo& b);
-
-// Tables and their blocks (heaptables.cpp).
-Table& Mine();
-bool HasRoom(Table& t);
-void Enter(Table& t, unsigned char* front, unsigned char* back, std::size_t size,
-           unsigned char* raw, std::size_t room);
-void Remove(Table& t, unsigned char* front, Table& lists);
-void LinkClosed(Table& t);
-void Recycle(Table& t);
-void TakeOverLeft(Table& to);
-extern Table* programTable;  // the table of the thread that made the first block
-
-// Frees (heapnew.cpp): a block freed by any thread, and the blocks handed over to a table.
-void FreeBlock(void* p);
-void FreePending(Table& t);
 
 // The limit (heaplimit.cpp). Each table holds a share of it, its allowance, taken a step at a
 // time; the shares add up to at most the limit.
@@ -224,6 +192,88 @@ inline void SubtractUsage(Table& t, std::size_t bytes) {
   if (limit.load(std::memory_order_relaxed) != HeapUnlimited &&
       t.Allowance.load(std::memory_order_relaxed) - use > 2 * AllowanceStep)
     Return(t);
+}
+
+// Frees (heapnew.cpp): a block freed by any thread, and the blocks handed over to a table.
+void FreeBlock(void* p);
+void FreePending(Table& t);
+
+// A new slot of class c from the class's chunk, or null (heapregion.cpp).
+unsigned char* CutSlot(Table& t, std::size_t c);
+
+// The tables (heaptables.cpp).
+Table& FirstMine();  // at the first use on a thread
+// The calling thread's table, made at its first use.
+inline Table& Mine() { return mine != nullptr ? *mine : FirstMine(); }
+bool Grow(Table& t);
+void LinkClosed(Table& t);
+void Recycle(Table& t);
+void TakeOverLeft(Table& to);
+extern Table* programTable;  // the table of the thread that made the first block
+
+// The way of a block of its own thread, in and out, which every push and pop of the ray stack
+// takes: short, and inline where it is used.
+inline unsigned char* TakeSlot(Table& t, std::size_t c) {
+  unsigned char* p = t.FreeSlots[c];
+  if (p == nullptr) return CutSlot(t, c);
+  t.FreeSlots[c] = reinterpret_cast<unsigned char*>(std::uintptr_t(LoadWord(p + 8)));
+  return p;
+}
+
+inline void Release(Table& t, const BlockInfo& b) {
+  if (b.Room >= pageSize) {
+    GiveRun(b.Raw, b.Room);
+    return;
+  }
+  const std::size_t c = (b.Room - 2 * GuardSize) / ClassStep;
+  StoreWord(b.Raw, FreedWord);
+  StoreWord(b.Raw + 8, reinterpret_cast<std::uintptr_t>(t.FreeSlots[c]));
+  t.FreeSlots[c] = b.Raw;
+}
+
+inline bool HasRoom(Table& t) { return t.Count < t.Capacity || Grow(t); }
+
+// Enters a block into table t, which has room. (The block's information comes in parts, not
+// as one BlockInfo that the caller has just stored: the stores then need not wait for the
+// loads of a copy.)
+inline void Enter(Table& t, unsigned char* front, unsigned char* back, std::size_t size,
+                  unsigned char* raw, std::size_t room) {
+  const std::size_t n = t.Count;
+  t.Guards[n] = GuardPlaces{front, back};
+  t.Info[n] = BlockInfo{size, raw, room};
+  SetFront(front, n, t.Number);
+  SetBack(back);
+  t.Count = n + 1;
+}
+
+// Takes the block whose front guard is at `front` out of table t; its memory goes to the lists
+// of table `lists`.
+inline void Remove(Table& t, unsigned char* front, Table& lists) {
+  const std::size_t n = t.Count;
+  const std::size_t i = IndexAt(front);
+  // A block that is not in the table (freed before, or its front guard overwritten) is left
+  // alone; the next check reports it.
+  if (i >= n || t.Guards[i].Front != front) {
+    MarkDamaged();
+    return;
+  }
+  if (FrontDiff(front, i, t.Number) | BackDiff(t.Guards[i].Back)) MarkDamaged();
+  const BlockInfo b = t.Info[i];
+  StoreWord(front, FreedWord);
+  // The last block takes the freed place; its first guard word learns the new place, unless
+  // it is damaged, which must stay visible.
+  if (i != n - 1) {
+    t.Guards[i] = t.Guards[n - 1];
+    t.Info[i] = t.Info[n - 1];
+    unsigned char* moved = t.Guards[i].Front;
+    if (IndexAt(moved) != n - 1)
+      MarkDamaged();
+    else
+      StoreWord(moved, FrontWord + i);
+  }
+  t.Count = n - 1;
+  SubtractUsage(t, b.Size);
+  Release(lists, b);
 }
 
 }  // namespace heap

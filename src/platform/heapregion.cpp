@@ -1,6 +1,8 @@
 // The heap's memory: one range of address space, reserved at the first allocation and made
 // usable a step at a time. Nothing in it goes back to the system; freed runs of pages wait for
-// the next large block that fits.
+// the next large block that fits. Small blocks lie in slots of 16-byte size classes, cut from
+// chunks of their class; a freed slot waits in a table's list for the next block of its class
+// (heapparts.h), in no table, so it is neither walked nor checked.
 #ifndef BOKAL_SANITIZE
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -101,6 +103,19 @@ void GiveRun(unsigned char* raw, std::size_t bytes) {
   Run* run = reinterpret_cast<Run*>(raw);
   *run = Run{freeRuns, bytes};
   freeRuns = run;
+}
+
+unsigned char* CutSlot(Table& t, std::size_t c) {
+  const std::size_t bytes = SlotBytes(c);
+  if (t.Cut[c] == nullptr || static_cast<std::size_t>(t.CutEnd[c] - t.Cut[c]) < bytes) {
+    unsigned char* chunk = ClaimLocked(ChunkBytes);
+    if (chunk == nullptr) return nullptr;
+    t.Cut[c] = chunk;
+    t.CutEnd[c] = chunk + ChunkBytes;
+  }
+  unsigned char* p = t.Cut[c];
+  t.Cut[c] += bytes;
+  return p;
 }
 
 }  // namespace heap

@@ -11,7 +11,7 @@ namespace heap {
 constinit Table common{0, true};
 Table* tables[MaxTables] = {&common};
 std::atomic<std::size_t> tableCount{1};
-thread_local Table* mine = nullptr;
+constinit thread_local Table* mine = nullptr;
 Table* programTable = nullptr;
 
 std::mutex keptLock;
@@ -125,15 +125,12 @@ thread_local int asideDepth = 0;
 
 }  // namespace
 
-Table& Mine() {
-  if (mine != nullptr) return *mine;
+Table& FirstMine() {
   Table* t = OpenTable();
   mine = t != nullptr ? t : &common;
   if (t != nullptr) closer.armed = true;
   return *mine;
 }
-
-namespace {
 
 bool Grow(Table& t) {
   const std::size_t more = t.Capacity ? 2 * t.Capacity : 256;
@@ -155,50 +152,6 @@ bool Grow(Table& t) {
   t.Info = info;
   t.Capacity = more;
   return true;
-}
-
-}  // namespace
-
-bool HasRoom(Table& t) { return t.Count < t.Capacity || Grow(t); }
-
-// (The block's information comes in parts, not as one BlockInfo that the caller has just
-// stored: the stores then need not wait for the loads of a copy.)
-void Enter(Table& t, unsigned char* front, unsigned char* back, std::size_t size,
-           unsigned char* raw, std::size_t room) {
-  const std::size_t n = t.Count;
-  t.Guards[n] = GuardPlaces{front, back};
-  t.Info[n] = BlockInfo{size, raw, room};
-  SetFront(front, n, t.Number);
-  SetBack(back);
-  t.Count = n + 1;
-}
-
-void Remove(Table& t, unsigned char* front, Table& lists) {
-  const std::size_t n = t.Count;
-  const std::size_t i = IndexAt(front);
-  // A block that is not in the table (freed before, or its front guard overwritten) is left
-  // alone; the next check reports it.
-  if (i >= n || t.Guards[i].Front != front) {
-    MarkDamaged();
-    return;
-  }
-  if (FrontDiff(front, i, t.Number) | BackDiff(t.Guards[i].Back)) MarkDamaged();
-  const BlockInfo b = t.Info[i];
-  StoreWord(front, FreedWord);
-  // The last block takes the freed place; its first guard word learns the new place, unless
-  // it is damaged, which must stay visible.
-  if (i != n - 1) {
-    t.Guards[i] = t.Guards[n - 1];
-    t.Info[i] = t.Info[n - 1];
-    unsigned char* moved = t.Guards[i].Front;
-    if (IndexAt(moved) != n - 1)
-      MarkDamaged();
-    else
-      StoreWord(moved, FrontWord + i);
-  }
-  t.Count = n - 1;
-  SubtractUsage(t, b.Size);
-  Release(lists, b);
 }
 
 void LinkClosed(Table& t) {
