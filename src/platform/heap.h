@@ -74,11 +74,12 @@ inline void EndWhenMemoryRunsOut(const char* name) {
 void SetHeapChecks(bool on);
 
 // From HeapSetAside to HeapPutBack (a rendering) the blocks of the calling thread and those of
-// threads that have ended are set aside: the checks of every thread look only at the blocks
-// their thread makes meanwhile (the ray stack's records, the ring of rows), so that their cost
-// does not grow with the blocks the program holds, and heapcheckaside looks at the blocks set
-// aside. Blocks set aside may still be freed by any thread. Calls nest; only the outermost pair
-// acts. Call both on the same thread, one thread at a time.
+// threads that have ended are set aside, and so are those of threads that end meanwhile: every
+// check looks only at its own thread's blocks, for the calling thread those it makes meanwhile
+// (the ray stack's records, the ring of rows), so that the cost of a check does not grow with
+// the blocks the program holds; heapcheckaside looks at the blocks set aside. They may still be
+// written and freed by any thread. Calls nest; only the outermost pair acts. Call both on the
+// same thread, one thread at a time.
 void HeapSetAside();
 void HeapPutBack();
 
