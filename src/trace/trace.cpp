@@ -115,8 +115,10 @@ Color Scene::GetI(const StackItem& SI) const {
       const Object* Obj = Intersect(path, d, P);
       if (Obj == nullptr) break;
       path.P = P;
-      // Absorption in medium m over the segment just crossed.
-      Ij = Ij * std::exp(Material(m).Kabs * (-d));
+      // Absorption in medium m over the segment just crossed; without absorption the factor
+      // is exactly 1.
+      const double kabs = Material(m).Kabs;
+      if (kabs != 0) Ij = Ij * std::exp(kabs * (-d));
       if (!(Ij.R > 0.05 || Ij.G > 0.05 || Ij.B > 0.05)) {
         flag = 0;
         break;
@@ -133,8 +135,9 @@ Color Scene::GetI(const StackItem& SI) const {
     I = I + (SP.Ks * Ij) * Highlight(S & Rj, SP.p);
   }
   I = ((I + (SP.Ka * Color(1, 1, 1)) * Ic) + SP.Ks * SI.Is) + SP.Kt * SI.It;
-  // Absorption along the ray that reached this point.
-  I = I * std::exp(Material(SI.M).Kabs * (-SI.d));
+  // Absorption along the ray that reached this point, which is nothing in a clear medium.
+  const double kabs = Material(SI.M).Kabs;
+  if (kabs != 0) I = I * std::exp(kabs * (-SI.d));
   I.Clip();
   return I;
 }
