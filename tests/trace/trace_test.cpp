@@ -418,7 +418,7 @@ TEST_F(Tracing, GivesTheBitsOfThePlainTracer) {
     add(new Circle(Point(0, h * 0.6, 0), Vector(0, 1, 0), r * 0.8));
     add(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r * 0.9));
     add(new Sphere(Point(uniform(-30, 30), uniform(20, 100), uniform(-30, 30)), uniform(5, 20)));
-    const int facets = pick(3) == 0 ? 0 : 3 + pick(40);
+    const int facets = pick(3) == 0 ? 0 : 3 + pick(70);
     for (int i = 0; i < facets; ++i) {
       const double a = 2 * M_PI * i / facets, b = 2 * M_PI * (i + 1) / facets, R1 = r1 * 1.1,
                    R = r * 1.1;
