@@ -7,6 +7,7 @@
 #include "app/datafolder.h"
 #include "app/program.h"
 #include "app/renderoptions.h"
+#include "platform/answer.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
@@ -28,14 +29,10 @@ constexpr const char* Help =
 
 int main(int argc, char* argv[]) {
   // Answered before the window opens, so that they need no display.
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::printf("%s%s", Usage, Help);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("bokal %s\n", BOKAL_VERSION);
-    return 0;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return Answer("bokal", std::string(Usage) + Help);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return Answer("bokal", "bokal " BOKAL_VERSION "\n");
   // The threads of the frame loop, taken out before the desktop reads its switch.
   int threads = 0;
   std::string why;
