@@ -55,6 +55,14 @@ apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
      -o DPkg::Lock::Timeout="$lock_wait_seconds"
      -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
 echo "Installing: ${missing[*]}"
+# A package of another processor (NAME:ARCH, for a cross-build) needs its architecture
+# known to dpkg before apt-get update fetches its lists.
+for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*://p' | sort -u); do
+  if [ "$arch" != "$(dpkg --print-architecture)" ] &&
+    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${as_root[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 # apt-get install waits for the lock itself; apt-get update fails at once, so it waits here.
 if lock_held; then
   echo "Another package manager holds apt's lock; waiting for it, at most" \

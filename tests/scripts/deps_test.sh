@@ -15,9 +15,11 @@ make_bin() {
   local bin="$work/$1" uid="$2" sudo="$3"
   mkdir -p "$bin" "$work/$1-state/dpkg" "$work/$1-state/lists"
   touch "$work/$1-state/lists/lock"
-  for tool in bash env grep stat dirname sleep flock true; do ln -s "$(type -P "$tool")" "$bin/$tool"; done
+  for tool in bash env grep stat dirname sleep flock true sed sort; do ln -s "$(type -P "$tool")" "$bin/$tool"; done
   printf '#!/bin/sh\necho %s\n' "$uid" >"$bin/id"
   printf '#!/bin/sh\nexit 1\n' >"$bin/dpkg-query"
+  printf '#!/bin/sh\n[ "$1" = --print-architecture ] && echo amd64\n%s >>"%s"\n' \
+    '[ "$1" = --add-architecture ] && echo "dpkg $*"' "$work/$1.log" >"$bin/dpkg"
   printf '#!/bin/sh\necho "status=%s lists=%s"\n' "'$work/$1-state/dpkg/status'" \
     "'$work/$1-state/lists/'" >"$bin/apt-config"
   printf '#!/bin/sh\nflock -n "%s" true && lock=free || lock=held\n%s >>"%s"\n' \
@@ -39,15 +41,19 @@ run() {
 }
 
 # Root: apt-get straight, never asking, waiting for a held lock, without the recommended
-# packages; the package tool and the packages named on the command line as well.
+# packages; the package tool and the packages named on the command line as well, and the
+# architecture of a package of another processor added before apt-get update.
 make_bin root 0 none
-run root lintian
+run root lintian libpng-dev:arm64 zlib1g-dev:arm64
 status=$?
 [ $status -eq 0 ] || fail root "exit status $status"
 grep -q 'frontend=noninteractive .*install .*--no-install-recommends .*libsdl2-dev.* file lintian' \
   "$work/root.log" || fail root "apt-get install not as expected: $(cat "$work/root.log")"
 [ "$(grep -c 'DPkg::Lock::Timeout=[1-9]' "$work/root.log")" -eq 2 ] ||
   fail root "apt-get does not wait for the lock: $(cat "$work/root.log")"
+[ "$(grep -m1 -e '^dpkg' -e update "$work/root.log")" = "dpkg --add-architecture arm64" ] ||
+  fail root "arm64 not added once before apt-get update: $(cat "$work/root.log")"
+[ "$(grep -c '^dpkg' "$work/root.log")" -le 1 ] || fail root "arm64 added more than once"
 
 # Through sudo, which is tried first without a password: the frontend must survive sudo's
 # reset of the environment.
