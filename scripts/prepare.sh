@@ -5,7 +5,12 @@
 bash scripts/deps.sh
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
   echo "The packages are in; building as $SUDO_USER, who called sudo."
-  exec sudo -u "$SUDO_USER" -- bash "$script" "$@"
+  # sudo keeps DISPLAY and XAUTHORITY; the user's runtime folder (sound, Wayland) it drops.
+  runtime=()
+  if [ -n "${SUDO_UID:-}" ] && [ -d "/run/user/$SUDO_UID" ]; then
+    runtime=(XDG_RUNTIME_DIR="/run/user/$SUDO_UID")
+  fi
+  exec sudo -u "$SUDO_USER" -- env "${runtime[@]}" bash "$script" "$@"
 fi
 writable=$build
 [ -e "$writable" ] || writable=.

@@ -35,7 +35,7 @@ run() {
   local script=$1 uid=$2 sudo_user=$3
   shift 3
   rm -f "$log"
-  (cd "$work" && PATH="$work/bin" FAKE_UID=$uid SUDO_USER=$sudo_user \
+  (cd "$work" && PATH="$work/bin" FAKE_UID=$uid SUDO_USER=$sudo_user SUDO_UID=${sudo_user:+1000} \
     bash "$tree/scripts/$script" "$@" </dev/null >"$work/out" 2>&1)
 }
 
