@@ -12,11 +12,9 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
   fi
   exec sudo -u "$SUDO_USER" -- env "${runtime[@]}" bash "$script" "$@"
 fi
-writable=$build
-[ -e "$writable" ] || writable=.
-if [ ! -w "$writable" ]; then
-  echo "$(basename "$script"): $(id -un) cannot write $(realpath "$writable")." >&2
-  echo "Made by another user (root, through sudo, before)? Remove it, then run this again:" >&2
-  echo "  sudo rm -rf '$(realpath "$writable")'" >&2
+if [ -e "$build" ] && [ ! -w "$build" ]; then
+  echo "$(basename "$script"): $(id -un) cannot write $(realpath "$build")," \
+    "made by another user (root, through sudo, before?). Remove it, then run this again:" >&2
+  echo "  sudo rm -rf '$(realpath "$build")'" >&2
   exit 1
 fi
