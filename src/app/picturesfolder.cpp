@@ -53,7 +53,7 @@ std::string PicturesFolder() {
   for (std::string line; std::getline(in, line);)
     if (std::string value = Value(line); !value.empty()) pictures = value;  // the last one holds
   const std::string home_word = HomeWord;
-  if (pictures.compare(0, home_word.size(), home_word) == 0)
+  if (pictures == home_word || pictures.compare(0, home_word.size() + 1, home_word + "/") == 0)
     pictures = home + pictures.substr(home_word.size());
   pictures = WithoutEndSlashes(pictures);
   if (pictures.empty() || pictures[0] != '/' || pictures == home) pictures = home + "/Pictures";

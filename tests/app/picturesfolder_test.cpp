@@ -61,6 +61,7 @@ TEST_F(PicturesFolderTest, AsUserDirsNamesItElseTheHomesPictures) {
       {"XDG_PICTURES_DIR=\"$HOME\"", "$H/Pictures/bokal"},
       // What the file may not hold: a relative path, no quotes, a quote not closed.
       {"XDG_PICTURES_DIR=\"Pictures\"\n", "$H/Pictures/bokal"},
+      {"XDG_PICTURES_DIR=\"$HOMEPAGE/x\"\n", "$H/Pictures/bokal"},
       {"XDG_PICTURES_DIR=$HOME/Bilder\n", "$H/Pictures/bokal"},
       {"XDG_PICTURES_DIR=\"$HOME/Bilder\n", "$H/Pictures/bokal"},
       {"", "$H/Pictures/bokal"},
