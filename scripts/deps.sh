@@ -30,8 +30,7 @@ if [ "$(id -u)" -ne 0 ]; then
   # sudo -n never asks for a password: it works at once or not at all.
   if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
     echo "scripts/deps.sh: these packages are missing: ${missing[*]}" >&2
-    echo "Install them as root (sudo scripts/test.sh or sudo scripts/run.sh does, then builds as" \
-      "you):" >&2
+    echo "Install them as root (through sudo, say), then run this again:" >&2
     echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
