@@ -20,8 +20,8 @@ Color Scene::Trace(Ray R) const {
   S << SI;
   // The top record is worked on where it lies: a pending ray is expanded in its own record,
   // and the record of a finished reflected ray becomes its refracted sibling. Either step
-  // stands for a pop and a push of the same record, so the heap changes (and is checked) only
-  // where a record is made or freed.
+  // stands for a pop and a push of the same record (the pop always leaves room for the push),
+  // so the heap changes (and is checked) only where a record is made or freed.
   while (!S.Empty()) {
     StackItem& T = *S.Look();
     signed char fReflected = 0;
