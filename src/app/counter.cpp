@@ -105,8 +105,7 @@ bool WritePictureCounter(const Folder& pictures, int16_t n) {
   WholeFile counter(pictures);
   if (!counter.F) return false;
   const unsigned char b[2] = {uint8_t(n), uint8_t(n >> 8)};
-  fwrite(b, 1, 2, counter.F);
-  return counter.Commit(CounterName);
+  return Calls.Write(fileno(counter.F), b, 2) == 2 && counter.Commit(CounterName);
 }
 
 int16_t NextPictureNumber(int16_t n) { return n == LastNumber ? 0 : int16_t(n + 1); }

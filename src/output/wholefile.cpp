@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+FileCalls Calls = {fsync, renameat, write};
+
 const char* const TemporaryPrefix = ".bokal-tmp-";
 
 namespace {
@@ -107,8 +109,9 @@ void WholeFile::Discard() {
 
 bool WholeFile::Commit(const std::string& name) {
   if (!F) return false;
-  bool ok = fflush(F) == 0 && !ferror(F) && fsync(fileno(F)) == 0;
-  ok = ok && In.Replaceable(name) && renameat(In.Fd, Temporary.c_str(), In.Fd, name.c_str()) == 0;
+  bool ok = fflush(F) == 0 && !ferror(F) && Calls.Fsync(fileno(F)) == 0;
+  ok = ok && In.Replaceable(name) &&
+       Calls.Rename(In.Fd, Temporary.c_str(), In.Fd, name.c_str()) == 0;
   if (!ok) {
     Discard();
     return false;
@@ -116,6 +119,6 @@ bool WholeFile::Commit(const std::string& name) {
   fclose(F);
   F = nullptr;
   // The rename itself reaches the disk with the folder.
-  fsync(In.Fd);
+  Calls.Fsync(In.Fd);
   return true;
 }

@@ -3,8 +3,19 @@
 // the folder of its name, made afresh (never through a link), and renamed into place once it
 // is complete. A temporary stays locked while its writer lives, so that one left by a killed
 // run is told apart and removed by the next run.
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
+
+// The calls by which files reach the disk and get their names. Tests replace one of them to
+// make it fail; the program itself never changes them.
+struct FileCalls {
+  int (*Fsync)(int fd);
+  int (*Rename)(int fromFolder, const char* from, int toFolder, const char* to);
+  ssize_t (*Write)(int fd, const void* bytes, size_t size);
+};
+extern FileCalls Calls;
 
 // The name with which every temporary file begins.
 extern const char* const TemporaryPrefix;
