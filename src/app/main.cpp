@@ -7,6 +7,7 @@
 #include "app/datafolder.h"
 #include "app/program.h"
 #include "app/renderoptions.h"
+#include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char* argv[]) {
   int threads = 0;
   std::string why;
   if (!TakeThreadsOption(argc, argv, threads, why) || !ThreadsFromEnvironment(threads, why)) {
-    fprintf(stderr, "bokal: %s\n%s", why.c_str(), Usage);
+    fprintf(stderr, "bokal: %s\n%s", Printable(why).c_str(), Usage);
     return 2;
   }
   Machine pc(VideoCard(), MemoryFromEnvironment());
