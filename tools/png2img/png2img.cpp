@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "output/replacement.h"
 #include "output/wholefile.h"
 #include "platform/screenimage.h"
 
@@ -18,18 +20,6 @@ namespace {
 constexpr size_t MaxIconSize = 65535;
 
 size_t IconSize(size_t width, size_t height) { return 4 + (width + 1) / 2 * height; }
-
-// Whether `name` in the folder may be replaced: missing, or a regular file that this user
-// may write. Opened without blocking, never through a link, and not changed.
-bool Writable(const Folder& folder, const std::string& name) {
-  if (name.empty() || folder.Fd < 0) return false;
-  const int fd = openat(folder.Fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
-  struct stat st;
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  return regular;
-}
 
 }  // namespace
 
@@ -99,14 +89,30 @@ bool ConvertPng(const std::string& in, const std::string& out, std::string& why)
     return false;
   }
   const std::string file = IconFile(image.width, image.height, rgb.data());
-  // Written beside the output and renamed over it when whole: what stands there stays until
-  // then, and stays for good when anything fails.
+  // Written beside the output and put in place when whole: what stands there stays until
+  // then, and stays for good when anything fails. Only a regular file that this user may
+  // write is replaced.
   const size_t slash = out.rfind('/');
   const Folder folder(slash == std::string::npos ? "." : slash == 0 ? "/" : out.substr(0, slash));
   const std::string name = out.substr(slash == std::string::npos ? 0 : slash + 1);
-  why = out + ": cannot be written";
-  if (!Writable(folder, name)) return false;
-  folder.RemoveLeftovers();  // of conversions that were killed
+  const auto refused = [&](const char* reason) {
+    why = out + ": " + reason;
+    return false;
+  };
+  if (name.empty()) return refused(strerror(EISDIR));
+  if (folder.Fd < 0) return refused(strerror(folder.Error));
+  if (folder.OfDevices()) return refused("a folder of devices");
+  if (IsTemporaryName(name)) return refused("a name of the program's temporary files");
+  if (const char* reason = folder.NotReplaceable(name)) return refused(reason);
   WholeFile icon(folder);
-  return icon.F && fwrite(file.data(), 1, file.size(), icon.F) == file.size() && icon.Commit(name);
+  if (!icon.F) return refused(strerror(icon.Error));
+  fwrite(file.data(), 1, file.size(), icon.F);
+  if (const char* reason = icon.Flush()) return refused(reason);
+  const FolderLock lock(folder);
+  folder.RemoveLeftovers(lock);  // of conversions that were killed
+  if (const char* reason = folder.NotReplaceable(name)) return refused(reason);
+  const Placement set[] = {{&icon, name}};
+  size_t failed;
+  if (const char* reason = PutInPlace(folder, lock, set, failed)) return refused(reason);
+  return true;
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/codepage.h"
 #include "png2img.h"
 
 namespace {
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
   }
   std::string why;
   if (!ConvertPng(argv[1], argv[2], why)) {
-    std::fprintf(stderr, "bokal-png2img: %s\n", why.c_str());
+    std::fprintf(stderr, "bokal-png2img: %s\n", Printable(why).c_str());
     return 1;
   }
   return 0;
