@@ -18,8 +18,58 @@ namespace {
 
 // The largest icon file: one image buffer of the graphics library.
 constexpr size_t MaxIconSize = 65535;
+// The largest PNG file read: far more than the picture of any icon needs.
+constexpr size_t MaxPngSize = 16u << 20;
+constexpr char Signature[] = "\x89PNG\r\n\x1A\n";
+constexpr size_t SignatureSize = 8;
+constexpr size_t ChunkHead = 8, ChunkFrame = 12;  // a chunk's length and type, and its check
 
 size_t IconSize(size_t width, size_t height) { return 4 + (width + 1) / 2 * height; }
+
+// Reads the file `in` whole, when it is a regular file no larger than MaxPngSize. Opened
+// without waiting, so that a FIFO is refused and not waited on.
+bool ReadInput(const std::string& in, std::string& bytes, std::string& why) {
+  const int fd = open(in.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = in + ": " + strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    why = in + ": " + strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = in + ": not a regular file";
+  else if (size_t(st.st_size) > MaxPngSize)
+    why = in + ": a file of " + std::to_string(st.st_size) +
+          " bytes, more than a picture for an icon needs (" + std::to_string(MaxPngSize) + ")";
+  else
+    bytes.resize(size_t(st.st_size));
+  ssize_t got = 1;
+  for (size_t at = 0; why.empty() && at < bytes.size() && got > 0; at += size_t(got))
+    if ((got = pread(fd, bytes.data() + at, bytes.size() - at, off_t(at))) <= 0)
+      why = in + ": " + (got < 0 ? strerror(errno) : "the file shrank while it was read");
+  close(fd);
+  return why.empty();
+}
+
+// Whether each chunk of a PNG file claims no more bytes than the file holds: the PNG library
+// takes the memory that a chunk claims before it reads the chunk. A file that is no PNG, or
+// ends early, is left to the library to refuse.
+bool ChunksFit(const std::string& in, const std::string& png, std::string& why) {
+  if (png.compare(0, SignatureSize, Signature, SignatureSize) != 0) return true;
+  for (size_t at = SignatureSize; at + ChunkHead <= png.size();) {
+    const auto byte = [&](size_t i) { return uint32_t(uint8_t(png[at + i])); };
+    const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (uint64_t(length) + ChunkFrame > png.size() - at) {
+      why = in + ": damaged: a chunk claims " + std::to_string(length) +
+            " bytes, more than the file's " + std::to_string(png.size());
+      return false;
+    }
+    if (png.compare(at + 4, 4, "IEND") == 0) break;
+    at += ChunkFrame + length;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -59,9 +109,11 @@ std::string IconFile(int width, int height, const uint8_t* rgb) {
 }
 
 bool ConvertPng(const std::string& in, const std::string& out, std::string& why) {
+  std::string bytes;
+  if (!ReadInput(in, bytes, why) || !ChunksFit(in, bytes, why)) return false;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, in.c_str())) {
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     why = in + ": " + image.message;
     return false;
   }

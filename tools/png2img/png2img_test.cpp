@@ -208,6 +208,54 @@ TEST_F(Png2ImgTest, AnExistingIconIsReplacedWhole) {
   EXPECT_EQ(Read(out), std::string("\x02\x00\x01\x00\xFF\xF0\xFF\xF0", 8));
 }
 
+// The input is read only when it is a regular file: a FIFO, which would wait for a writer
+// for ever, and a folder are refused at once.
+TEST_F(Png2ImgTest, AnInputThatIsNoRegularFileIsRefusedAtOnce) {
+  const std::filesystem::path fifo = Folder / "in.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::filesystem::path& in : {fifo, Folder}) {
+    EXPECT_EXIT(
+        {
+          alarm(10);  // a conversion that waits is killed
+          std::string why;
+          const bool converted = ConvertPng(in.string(), (Folder / "OUT.IMG").string(), why);
+          fprintf(stderr, "%s", why.c_str());
+          _exit(converted ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "not a regular file");
+    EXPECT_FALSE(std::filesystem::exists(Folder / "OUT.IMG"));
+  }
+}
+
+void LimitAddressSpace(rlim_t bytes) {
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+// A chunk that claims more bytes than the file holds is refused before anything is allocated
+// for it: in a process that may take 512 MB, a 44-byte file whose text chunk claims 2 GB.
+TEST_F(Png2ImgTest, AChunkLongerThanTheFileIsRefusedBeforeItCostsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  const std::string png = Png("in.png", 4, 4, [](int, int) { return 0u; });
+  std::string bytes = Read(png).substr(0, 33);  // the signature and the header chunk
+  bytes += std::string("\x7F\xFF\xFF\xFF", 4) + "tEXt" + "abc";
+  ASSERT_EQ(bytes.size(), 44u);
+  std::ofstream(Folder / "claims.png", std::ios::binary) << bytes;
+  EXPECT_EXIT(
+      {
+        LimitAddressSpace(512u << 20);
+        std::string why;
+        const bool converted =
+            ConvertPng((Folder / "claims.png").string(), (Folder / "OUT.IMG").string(), why);
+        fprintf(stderr, "%s", why.c_str());
+        _exit(converted ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "claims.png: .*2147483647 bytes.* 44");
+  EXPECT_FALSE(std::filesystem::exists(Folder / "OUT.IMG"));
+}
+
 // No icon goes into the folder of the devices, not even beside a device as root may.
 TEST_F(Png2ImgTest, NoOutputGoesBesideTheDevices) {
   const std::string png = Png("in.png", 2, 2, [](int, int) { return 0u; });
