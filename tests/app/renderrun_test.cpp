@@ -441,8 +441,14 @@ TEST_F(RenderRunTest, AFailureNamesItsFileAndItsCause) {
                                                                }});
     if (r.Status == 0) break;
     if (r.Status == 127) continue;  // the program could not even be loaded
-    ++failed;
+#ifdef BOKAL_SANITIZE
+    // The sanitizers need files of their own to check a pointer: without them they fail
+    // themselves, after the error's message or before it.
+    if (r.Err.find("Ошибка #18 !") == std::string::npos) continue;
+#else
     EXPECT_EQ(r.Status, 18) << files << " files: " << r.Err;
+#endif
+    ++failed;
     EXPECT_NE(r.Err.find("'\nToo many open files\n"), std::string::npos) << files << ": " << r.Err;
   }
   EXPECT_GT(failed, 0) << "no run was short of files";
