@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Plots the speed-up against the thread count from the table of bench/pictures.sh: for each
 # vessel the median time on one thread over the median time on N threads, for bokal-render
-# and for POV-Ray, with the ideal line. Needs gnuplot (apt-get install gnuplot-nox).
+# and for POV-Ray, with the ideal line, drawn by gnuplot.
 # Usage: bench/plot.sh [table] [picture]   (defaults build/pictures.tsv, docs/speedup.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# gnuplot draws it; installed when missing, or named.
+command -v gnuplot >/dev/null || bash scripts/deps.sh gnuplot-nox
 table=${1:-build/pictures.tsv}
 png=${2:-docs/speedup.png}
 data=$(mktemp -d)

@@ -7,6 +7,8 @@
 # Usage: bench/stress.sh [renderings [at-a-time [percent-killed]]]   (default 200 20 25)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# bc sums the times; installed when missing, or named.
+command -v bc >/dev/null || bash scripts/deps.sh bc
 total=${1:-200}
 parallel=${2:-20}
 killpct=${3:-25}

@@ -1,6 +1,8 @@
 #include "trace/scene.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -10,11 +12,13 @@
 
 namespace {
 
+#if defined(__x86_64__)
 bool HasWideVectors() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
 const bool WideBoxes = HasWideVectors();
+#endif
 
 // The bits of the places that hold a box.
 uint32_t Occupied(const Scene::Boxes& N) {
@@ -39,6 +43,7 @@ uint32_t Scene::MetBoxes(const Boxes& N, const Point& o, const Vector& r) {
   return met & Occupied(N);
 }
 
+#if defined(__x86_64__)
 // The slab test of Misses for four boxes at once, in the same steps: the minimum and maximum
 // instructions pick the first operand exactly when the comparison of the two-box test does.
 __attribute__((target("avx2"))) uint32_t Scene::MetBoxesWide(const Boxes& N, const Point& o,
@@ -59,6 +64,7 @@ __attribute__((target("avx2"))) uint32_t Scene::MetBoxesWide(const Boxes& N, con
   }
   return met & Occupied(N);
 }
+#endif
 
 Scene::~Scene() { _Check("Scene::~Scene"); }
 
@@ -117,7 +123,11 @@ Object* Scene::Intersect(const Ray& ray, double& d, Point& P) const {
       if (!Misses(T->Extent, ray.P, inv)) Try(T);
     return Obj;
   }
+#if defined(__x86_64__)
   uint32_t met = WideBoxes ? MetBoxesWide(Near, ray.P, inv) : MetBoxes(Near, ray.P, inv);
+#else
+  uint32_t met = MetBoxes(Near, ray.P, inv);
+#endif
   for (; met; met &= met - 1) Try(Near.Obj[__builtin_ctz(met)]);
   return Obj;
 }

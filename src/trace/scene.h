@@ -59,10 +59,12 @@ public:
   signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads);
 
   // The bits of the listed boxes (bit k for place k) that the half-line from o with the
-  // direction's component reciprocals r meets, two boxes at a time; Wide does four at a time
-  // and needs a processor with AVX2. Both give the same bits.
+  // direction's component reciprocals r meets, two boxes at a time; Wide, on x86-64 only, does
+  // four at a time and needs a processor with AVX2. Both give the same bits.
   static uint32_t MetBoxes(const Boxes& N, const Point& o, const Vector& r);
+#if defined(__x86_64__)
   static uint32_t MetBoxesWide(const Boxes& N, const Point& o, const Vector& r);
+#endif
 
 private:
   // The primary ray of pixel (x, y) in a rectangle centred on (xc, yc).

@@ -129,10 +129,13 @@ TEST(Scene, RejectedCandidateDoesNotDisturbTheAcceptedPoint) {
 }  // namespace
 
 // Boxes of every kind of extent (flat, unbounded on an axis, far away, around the origin) and
-// rays from inside, from outside, along an axis, from a corner: the four-box test gives the
-// bits of the two-box test, and a bit is set exactly when the one-box test meets the box.
-TEST(Scene, FourBoxesAtOnceMeetWhatTwoAtOnceMeet) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+// rays from inside, from outside, along an axis, from a corner: a bit of the two-box test is
+// set exactly when the one-box test meets the box, and where the processor has AVX2 the
+// four-box test gives the same bits.
+TEST(Scene, BoxesSideBySideMeetWhatOneAtATimeMeets) {
+#if defined(__x86_64__)
+  const bool wide = __builtin_cpu_supports("avx2");
+#endif
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> coordinate(-50, 50);
   auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -157,7 +160,11 @@ TEST(Scene, FourBoxesAtOnceMeetWhatTwoAtOnceMeet) {
       if (alongAxes) (pick(2) ? d.X : d.Z) = 0;
       const Vector inv = Reciprocal(Normalize(d));
       const uint32_t two = Scene::MetBoxes(N, o, inv);
-      ASSERT_EQ(Scene::MetBoxesWide(N, o, inv), two) << "round " << round << " ray " << ray;
+#if defined(__x86_64__)
+      if (wide) {
+        ASSERT_EQ(Scene::MetBoxesWide(N, o, inv), two) << "round " << round << " ray " << ray;
+      }
+#endif
       // From a face along it, 0 * infinity is not a number, and either outcome is right.
       if (onCorner && alongAxes) continue;
       for (int k = 0; k < N.Count; ++k)

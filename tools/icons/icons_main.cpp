@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/scenes.h"
 #include "icons.h"
+#include "platform/answer.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
 #include "png2img.h"
@@ -59,18 +60,15 @@ bool WriteDesktopIcon(const std::string& file) {
 
 int main(int argc, char* argv[]) {
   const std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--help") {
-    std::printf(
-        "%s\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, ROUND.IMG,\n"
-        "FACETED.IMG) into FOLDER; with --png, a PNG copy of each beside it.\n"
-        "--desktop-icon writes the program's icon for a desktop's menus.\n",
-        Usage);
-    return 0;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("bokal-icons %s\n", BOKAL_VERSION);
-    return 0;
-  }
+  if (argc == 2 && first == "--help")
+    return Answer("bokal-icons",
+                  std::string(Usage) +
+                      "\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, "
+                      "ROUND.IMG,\nFACETED.IMG) into FOLDER; with --png, a PNG copy of each "
+                      "beside it.\n--desktop-icon writes the program's icon for a desktop's "
+                      "menus.\n");
+  if (argc == 2 && first == "--version")
+    return Answer("bokal-icons", "bokal-icons " BOKAL_VERSION "\n");
   if (argc == 3 && first == "--desktop-icon") return WriteDesktopIcon(argv[2]) ? 0 : 1;
   const bool png = argc == 3 && std::string(argv[2]) == "--png";
   if (argc != 2 && !png) {

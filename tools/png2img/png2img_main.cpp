@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/answer.h"
 #include "platform/codepage.h"
 #include "png2img.h"
 
@@ -15,14 +16,12 @@ constexpr const char* Usage =
 
 int main(int argc, char* argv[]) {
   const std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--help") {
-    std::printf("%s\nMakes an icon file for the desktop's wins.dat from a PNG picture.\n", Usage);
-    return 0;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("bokal-png2img %s\n", BOKAL_VERSION);
-    return 0;
-  }
+  if (argc == 2 && first == "--help")
+    return Answer("bokal-png2img",
+                  std::string(Usage) +
+                      "\nMakes an icon file for the desktop's wins.dat from a PNG picture.\n");
+  if (argc == 2 && first == "--version")
+    return Answer("bokal-png2img", "bokal-png2img " BOKAL_VERSION "\n");
   if (argc != 3) {
     std::fputs(Usage, stderr);
     return 2;
