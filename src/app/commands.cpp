@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/parameters.h"
+#include "app/vessels.h"
 #include "desktop/edit.h"
 #include "desktop/mouse.h"
 #include "objects/property.h"
@@ -52,36 +54,36 @@ const char* Application::EnteredText(uint16_t command) const {
 void Application::ExecuteCommand(TEvent& Event) {
   if (Event.What != evCommand) return;
   switch (Event.Info.C) {
-    case 11: Type = Type == 1 ? 3 : Type - 1; break;
-    case 12: OpenWindow(2, fw2); break;
-    case 13:
+    case cmNextVessel: Type = NextSceneType(Type); break;
+    case cmGlassWindow: OpenWindow(2, fw2); break;
+    case cmLiquidChoice:
       // The liquid's choice is not offered while its parameters are open.
       if (fw5 == 1 && fw3 == 1) OpenWindow(5, fw5);
       break;
-    case 14: fgr = 1 - fgr; break;
-    case 16:
+    case cmFacetedWall: fgr = 1 - fgr; break;
+    case cmRender:
       HideMouse();
       RenderVessel(*this);
       Wins->Draw();
       ShowMouse();
       ForgetInput();
       break;
-    case 17: Event.Info.C = cmQuit; break;
-    case 18: OpenWindow(6, fw6); break;
-    case 19: OpenWindow(7, fw7); break;
-    case 101: OpenWindow(4, fw4); break;
-    case 20: CloseWindow(2, fw2); break;
-    case 30: CloseWindow(3, fw3); break;
-    case 40: CloseWindow(4, fw4); break;
-    case 50: CloseWindow(5, fw5); break;
-    case 51:
-    case 52:
-    case 53:
-    case 54:
-      LiquidPreset(*this, Event.Info.C - 50);
+    case cmExit: Event.Info.C = cmQuit; break;
+    case cmCameraWindow: OpenWindow(6, fw6); break;
+    case cmLightWindow: OpenWindow(7, fw7); break;
+    case cmAboutWindow: OpenWindow(4, fw4); break;
+    case cmCloseGlass: CloseWindow(2, fw2); break;
+    case cmCloseLiquid: CloseWindow(3, fw3); break;
+    case cmCloseAbout: CloseWindow(4, fw4); break;
+    case cmCloseLiquidChoice: CloseWindow(5, fw5); break;
+    case cmVodka:
+    case cmRedWine:
+    case cmTarragon:
+    case cmMilk:
+      LiquidPreset(*this, Event.Info.C - cmVodka + 1);
       CloseWindow(5, fw5);
       break;
-    case 59:
+    case cmOwnLiquid:
       // From the choice of a liquid to its parameters, drawn once.
       Wins->Delete(5);
       fw5 = 1;
@@ -91,8 +93,8 @@ void Application::ExecuteCommand(TEvent& Event) {
       }
       Wins->Draw();
       break;
-    case 60: CloseWindow(6, fw6); break;
-    case 70: CloseWindow(7, fw7); break;
+    case cmCloseCamera: CloseWindow(6, fw6); break;
+    case cmCloseLight: CloseWindow(7, fw7); break;
     case cmShowWindow:
       printf("N = %d, X = %d, Y = %d\n", Wins->Last->Number, Wins->Last->R.P.X, Wins->Last->R.P.Y);
       fflush(stdout);

@@ -5,10 +5,14 @@
 #include <cstdio>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "objects/property.h"
 
-const uint16_t GlassCommands[10] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 210};
-const uint16_t LiquidCommands[10] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 310};
+const uint16_t GlassCommands[10] = {cmGlassEta, cmGlassKabs, cmGlassKa, cmGlassKd, cmGlassKs,
+                                    cmGlassKt,  cmGlassP,    cmGlassR,  cmGlassG,  cmGlassB};
+const uint16_t LiquidCommands[10] = {cmLiquidEta, cmLiquidKabs, cmLiquidKa, cmLiquidKd, cmLiquidKs,
+                                     cmLiquidKt,  cmLiquidP,    cmLiquidR,  cmLiquidG,  cmLiquidB};
+const uint16_t LightCommands[4] = {cmLightX, cmLightY, cmLightZ, cmLightI};
 
 signed char FacetCount(double x) {
   return std::isfinite(x) ? static_cast<signed char>(int(std::fmod(std::trunc(x), 256.0))) : 0;
@@ -43,18 +47,19 @@ struct Rule {
 };
 
 const Rule Rules[] = {
-    {15, [](Application& A, double x) { A.grcount = FacetCount(x); },
+    {cmFacets, [](Application& A, double x) { A.grcount = FacetCount(x); },
      [](const Application& A) { return double(A.grcount); }},
     // An angle outside 0 to 90 degrees, also a text such as "nan", becomes 10 degrees.
-    {61, [](Application& A, double x) { A.Alfa = (x >= 0 && x <= 90 ? x : 10) * M_PI / 180; },
+    {cmCameraAngle,
+     [](Application& A, double x) { A.Alfa = (x >= 0 && x <= 90 ? x : 10) * M_PI / 180; },
      [](const Application& A) { return A.Alfa * 180 / M_PI; }},
-    {71, [](Application& A, double x) { A.L.C.X = PushedOut(x, LightDistance); },
+    {cmLightX, [](Application& A, double x) { A.L.C.X = PushedOut(x, LightDistance); },
      [](const Application& A) { return A.L.C.X; }},
-    {72, [](Application& A, double x) { A.L.C.Y = x; },
+    {cmLightY, [](Application& A, double x) { A.L.C.Y = x; },
      [](const Application& A) { return A.L.C.Y; }},
-    {73, [](Application& A, double x) { A.L.C.Z = PushedOut(x, -LightDistance); },
+    {cmLightZ, [](Application& A, double x) { A.L.C.Z = PushedOut(x, -LightDistance); },
      [](const Application& A) { return A.L.C.Z; }},
-    {74, [](Application& A, double x) { A.L.I = Color(x, x, x); },
+    {cmLightI, [](Application& A, double x) { A.L.I = Color(x, x, x); },
      [](const Application& A) { return A.L.I.R; }},
 };
 
@@ -109,17 +114,4 @@ void LiquidPreset(Application& A, int preset) {
   Surf_Water = p.Surf;
   m_Water = p.M;
   A.SetWaterColor(p.C);
-}
-
-void RenderVessel(Application& A) {
-  switch (A.Type) {
-    case 1:
-      if (A.fgr)
-        A.Type4();
-      else
-        A.Type1();
-      break;
-    case 2: A.Type2(); break;
-    case 3: A.Type3(); break;
-  }
 }

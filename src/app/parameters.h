@@ -7,9 +7,10 @@
 class Application;
 
 // The commands that store the glass and the liquid values, in the order Eta, Kabs, Ka, Kd,
-// Ks, Kt, p, R, G, B.
+// Ks, Kt, p, R, G, B; those of the light, X, Y, Z, I.
 extern const uint16_t GlassCommands[10];
 extern const uint16_t LiquidCommands[10];
+extern const uint16_t LightCommands[4];
 
 // The facet count that a typed x gives: truncated, then kept in 8 bits (300 gives 44).
 signed char FacetCount(double x);
@@ -26,6 +27,3 @@ std::string ParameterText(const Application& A, uint16_t command);
 // Liquid preset 1 to 4 (commands 51 to 54): replaces the liquid's surface, material and
 // colour.
 void LiquidPreset(Application& A, int preset);
-// Renders the vessel of the current scene type: 1 the tumbler, faceted when fgr is set, 2 the
-// wine glass, 3 the cocktail glass.
-void RenderVessel(Application& A);

@@ -9,23 +9,78 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/parameters.h"
+#include "app/vessels.h"
 
-const char* const RenderUsage =
-    "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
+namespace {
+
+// The vessels' numbers for the usage, "1|2|3|4".
+std::string VesselNumbers() {
+  std::string numbers;
+  for (const VesselKind& v : Vessels)
+    numbers += (numbers.empty() ? "" : "|") + std::to_string(v.Number);
+  return numbers;
+}
+
+// A help line: the option and its words, the words broken at the blanks into lines of at
+// most HelpWidth characters, each beyond the first indented to the words' column.
+constexpr size_t HelpWidth = 80, HelpColumn = 25;
+
+std::string HelpLine(const std::string& option, const std::string& words) {
+  std::string line = "  " + option;
+  line.resize(std::max(line.size() + 1, HelpColumn), ' ');
+  std::string text;
+  size_t start = 0;
+  while (start < words.size()) {
+    size_t end = words.size();
+    if (line.size() + end - start > HelpWidth)
+      end = words.rfind(' ', start + HelpWidth - line.size());
+    if (end == std::string::npos || end <= start) end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    text += line + words.substr(start, end - start) + "\n";
+    line.assign(HelpColumn, ' ');
+    start = end + 1;
+  }
+  return text;
+}
+
+// The vessels by name, the one the program starts with marked.
+std::string VesselNames() {
+  std::string names;
+  for (const VesselKind& v : Vessels) {
+    if (!names.empty()) names += ", ";
+    names += v.Name;
+    if (v.Number == StartVessel) names += " (default)";
+  }
+  return names;
+}
+
+// The vessels that take a number of facets, by name.
+std::string FacetedNames() {
+  std::string names;
+  for (const VesselKind& v : Vessels)
+    if (v.Faceted) names += (names.empty() ? "" : ", ") + std::string(v.Name);
+  return names;
+}
+
+const std::string Usage =
+    "usage: bokal-render [--vessel " + VesselNumbers() +
+    "] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
     "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112]\n"
     "                    [--scale 1-8] [--png] [-o|--output FILE.tga|FILE.png]\n"
     "                    [--threads N] [--quiet]\n"
     "       bokal-render --help | --version\n";
 
-const char* const RenderHelp =
+const std::string Help =
     "Renders one picture of a glass vessel, as the desktop of bokal would, into\n"
     "PICT/pictNNNN.tga below the current folder, with its report PICT/pictNNNN.dat.\n"
-    "\n"
-    "  --vessel 1|2|3|4       conical tumbler, wine glass, cocktail glass (default),\n"
-    "                         faceted tumbler\n"
-    "  --facets N             facets of the faceted tumbler (10; at least 3)\n"
+    "\n" +
+    HelpLine("--vessel " + VesselNumbers(), VesselNames()) +
+    HelpLine("--facets N", "facets of the " + FacetedNames() + " (10; " +
+                               std::to_string(MinFacets) + " to " + std::to_string(MaxFacets) +
+                               ")") +
     "  --alfa DEGREES         the camera's elevation (outside 0-90 it becomes 10)\n"
     "  --light X,Y,Z,I        the light's position and intensity\n"
     "  --liquid-preset 1|2|3|4  vodka, red wine, tarragon (the start liquid), milk\n"
@@ -44,8 +99,6 @@ const char* const RenderHelp =
     "  --version              print the version and end\n"
     "\n"
     "A wrong option or value ends with status 2 and writes nothing.\n";
-
-namespace {
 
 // A finite number written as a whole, converted as the desktop's edit lines are.
 bool Number(const std::string& text, double& x) {
@@ -80,6 +133,9 @@ int Choice(const std::string& text, std::initializer_list<const char*> words) {
 }
 
 }  // namespace
+
+const char* const RenderUsage = Usage.c_str();
+const char* const RenderHelp = Help.c_str();
 
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why) {
   for (int i = 0; i < argc; ++i) {
@@ -121,9 +177,11 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
     }
     bool ok;
     if (name == "--vessel") {
-      const int v = Choice(*value, {"1", "2", "3", "4"});
-      ok = v >= 0;
-      o.Vessel = v + 1;
+      const auto v = std::find_if(Vessels.begin(), Vessels.end(), [&](const VesselKind& k) {
+        return *value == std::to_string(k.Number);
+      });
+      ok = v != Vessels.end();
+      if (ok) o.Vessel = v->Number;
     } else if (name == "--liquid-preset") {
       const int v = Choice(*value, {"1", "2", "3", "4"});
       ok = v >= 0;
@@ -149,7 +207,7 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
     } else if (name == "--facets") {
       double x;
       // The count as the desktop stores it must make a polygon.
-      ok = Number(*value, x) && FacetCount(x) >= 3;
+      ok = Number(*value, x) && FacetCount(x) >= MinFacets;
       o.Facets = x;
     } else if (name == "--alfa") {
       double x;
@@ -223,12 +281,13 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
     for (size_t i = 0; i < 10; ++i) SetParameter(A, GlassCommands[i], (*o.Glass)[i]);
   if (o.Liquid)
     for (size_t i = 0; i < 10; ++i) SetParameter(A, LiquidCommands[i], (*o.Liquid)[i]);
-  if (o.Alfa) SetParameter(A, 61, *o.Alfa);
+  if (o.Alfa) SetParameter(A, cmCameraAngle, *o.Alfa);
   if (o.Light)
-    for (size_t i = 0; i < 4; ++i) SetParameter(A, uint16_t(71 + i), (*o.Light)[i]);
-  if (o.Facets) SetParameter(A, 15, *o.Facets);
-  A.Type = o.Vessel == 4 ? 1 : o.Vessel;
-  A.fgr = o.Vessel == 4;
+    for (size_t i = 0; i < 4; ++i) SetParameter(A, LightCommands[i], (*o.Light)[i]);
+  if (o.Facets) SetParameter(A, cmFacets, *o.Facets);
+  const VesselKind& v = *FindVessel(o.Vessel);
+  A.Type = v.Type;
+  A.fgr = v.Faceted;
   A.Scale = o.Scale;
   A.Threads = o.Threads;
 }

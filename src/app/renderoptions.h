@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "app/vessels.h"
+
 class Application;
 
 struct RenderOptions {
-  int Vessel = 3;  // 1 to 3 the scene types, 4 the faceted tumbler
+  int Vessel = StartVessel;  // the number of a vessel of the vessel table
   std::optional<double> Facets;
   std::optional<double> Alfa;                           // degrees
   std::optional<std::array<double, 4>> Light;           // X, Y, Z, intensity

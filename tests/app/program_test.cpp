@@ -63,7 +63,8 @@ TEST_F(ProgramTest, TypedGlassIndexAndVesselFromTheIconReachThePicture) {
   EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
   EXPECT_TRUE(picture == Picture([](Application& A) {
                 m_Glass.Eta = 1.7;
-                A.Type2();
+                A.Type = 2;
+                RenderVessel(A);
               }))
       << "the wine glass with the glass index 1.7";
 }
@@ -79,7 +80,9 @@ TEST_F(ProgramTest, FacetedTumblerWithTheTypedNumberOfFacets) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(Bytes("PICT/pict0000.tga") == Picture([](Application& A) {
                 A.grcount = 6;
-                A.Type4();
+                A.Type = 1;
+                A.fgr = 1;
+                RenderVessel(A);
               }))
       << "the tumbler with six facets";
 }

@@ -38,7 +38,8 @@ protected:
 TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  A.Type1();
+  A.Type = 1;
+  RenderVessel(A);
   const std::vector<std::string> expected = {"Параметры стекла",
                                              "  Eta  = 1.5",
                                              "  Kabs = 0.01",
@@ -166,7 +167,8 @@ TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
   for (int16_t mode : {0x110, 0x111, 0x112}) {
     Application A{WithoutDesktop()};
     A.VESAMode = mode;
-    A.Type1();
+    A.Type = 1;
+    RenderVessel(A);
     pictures.push_back(Bytes("PICT/pict" +
                              std::string(mode == 0x110   ? "0000"
                                          : mode == 0x111 ? "0001"

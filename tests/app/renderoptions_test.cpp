@@ -145,6 +145,27 @@ TEST(RenderOptions, WrongOptionsAndValues) {
   }
 }
 
+// Every vessel of the table is an option value that chooses its scene type and wall, and the
+// usage and the help name them all; a number that is not in the table is refused.
+TEST(RenderOptions, TheVesselsAreThoseOfTheTable) {
+  const std::string usage = RenderUsage, help = RenderHelp;
+  std::string numbers;
+  for (const VesselKind& v : Vessels) {
+    const std::string number = std::to_string(v.Number);
+    numbers += (numbers.empty() ? "" : "|") + number;
+    RenderOptions o;
+    std::string why;
+    ASSERT_TRUE(Parse({"--vessel", number.c_str()}, o, why)) << why;
+    EXPECT_EQ(o.Vessel, v.Number);
+    EXPECT_NE(help.find(v.Name), std::string::npos) << v.Name;
+  }
+  EXPECT_NE(usage.find("[--vessel " + numbers + "]"), std::string::npos) << usage;
+  EXPECT_NE(help.find("--vessel " + numbers + " "), std::string::npos) << help;
+  RenderOptions o;
+  std::string why;
+  EXPECT_FALSE(Parse({"--vessel", std::to_string(Vessels.size() + 1).c_str()}, o, why));
+}
+
 TEST(RenderOptions, OutputIsATargaOrPngFileName) {
   for (const char* name : {"a.tga", "out/b.PNG", "/tmp/c.Tga"}) {
     for (const char* option : {"-o", "--output"}) {
@@ -191,13 +212,15 @@ TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
 }
 
 TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
-  for (int vessel : {1, 2, 3}) {
+  const struct { int Vessel, Type, fgr; } cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 1, 1}};
+  for (const auto& c : cases) {
     RenderOptions o;
-    o.Vessel = vessel;
+    o.Vessel = c.Vessel;
     Application A{WithoutDesktop()};
     ApplyRenderOptions(o, A);
-    EXPECT_EQ(A.Type, vessel);
-    EXPECT_EQ(A.fgr, 0);
+    EXPECT_EQ(A.Type, c.Type) << c.Vessel;
+    EXPECT_EQ(A.fgr, c.fgr) << c.Vessel;
+    EXPECT_EQ(&ChosenVessel(A.Type, A.fgr), FindVessel(c.Vessel));
   }
 }
 
