@@ -1,6 +1,8 @@
 // The command interpreter: what each command number does.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/application.h"
 #include "app/commands.h"
@@ -108,6 +110,17 @@ void Application::ExecuteCommand(TEvent& Event) {
   }
 }
 
+namespace {
+
+// The free memory stands at the top left of the screen in white on the desktop's black, in
+// the rows above the main window's frame, whose top edge is row 7: the digits of the 8x8 font
+// leave their last row empty. Its place is as wide as the machine's memory has digits, so
+// that a shorter number leaves nothing of a longer one behind.
+constexpr int MemoryX = 2, MemoryY = 0, MemoryRows = 7;
+constexpr int MemoryColor = 63, DesktopColor = 0;
+
+}  // namespace
+
 void NearHeapSize() {
   if (heapcheck() != HEAP_OK) error(errHeapDamaged, "NearHeapSize");
   // Counted in the width of the machine's memory: 32 bits would wrap above 4 GB.
@@ -115,9 +128,12 @@ void NearHeapSize() {
   heapinfo hi;
   while (heapwalk(&hi) == HEAP_OK)
     if (!hi.in_use) count += hi.size;
-  char text[33];
-  snprintf(text, sizeof text, "%lu", count);
-  setcolor(63);
+  const std::string text = std::to_string(count);
+  const std::string widest = std::to_string(count + HeapInUse());
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  outtextxy(2, 2, text);
+  const int width = std::max(textwidth(text.c_str()), textwidth(widest.c_str()));
+  setfillstyle(SOLID_FILL, DesktopColor);
+  bar(MemoryX, MemoryY, MemoryX + width - 1, MemoryY + MemoryRows - 1);
+  setcolor(MemoryColor);
+  outtextxy(MemoryX, MemoryY, text.c_str());
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/commands.h"
+#include "app/datafolder.h"
 #include "app/parameters.h"
 #include "desktop.h"
 #include "desktop/edit.h"
@@ -225,20 +227,37 @@ TEST_F(CommandsTest, WindowListGoesToStandardOutput) {
             "N = 2, X = 216, Y = 8\nN = 6, X = 216, Y = 384\n");
 }
 
-TEST_F(CommandsTest, FreeMemoryIsDrawnInTheCorner) {
+// '*' on the main window, twice: the second number, a digit shorter, takes the place of the
+// first, in the rows above the main window's frame.
+TEST_F(CommandsTest, FreeMemoryReplacesTheNumberBeforeItAboveTheMainWindow) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's heap has no limit";
   Application A;
-  SetHeapLimit(HeapInUse() + 123456789);
+  {
+    InFolder data(ShippedData);
+    A.Wins->Read(1);
+  }
+  A.Wins->Draw();
+  const std::vector<uint8_t> desktop = Vga();
+  std::vector<uint8_t> shown;
+  shown.reserve(desktop.size());
+  SetHeapLimit(HeapInUse() + 1100000);
+  Send(A, cmShowMemory);
+  const std::vector<char> taken(200000);  // the free memory falls below 1000000
   const unsigned long expected = coreleft();
-  Send(A, 65532);
-  const std::vector<uint8_t> drawn = Vga();
+  Send(A, cmShowMemory);
+  shown.assign(Card().Vga.begin(), Card().Vga.end());
   SetHeapLimit(HeapUnlimited);
-  cleardevice();
+  EXPECT_EQ(expected, 900000u);
+  // The desktop with the second number alone, in white from (2, 0).
+  Card().Vga.assign(desktop.begin(), desktop.end());
   setcolor(15);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  outtextxy(2, 2, std::to_string(expected).c_str());
-  EXPECT_EQ(expected, 123456789u);
-  EXPECT_TRUE(drawn == Vga()) << "the digits of " << expected << " in white at (2, 2)";
+  outtextxy(2, 0, std::to_string(expected).c_str());
+  EXPECT_TRUE(shown == Vga()) << "the digits of " << expected << " alone, in white at (2, 0)";
+  const TRect& main = A.Wins->Last->R;
+  EXPECT_TRUE(std::equal(shown.begin() + (main.P.Y - 1) * 640, shown.end(),
+                         desktop.begin() + (main.P.Y - 1) * 640))
+      << "the main window's frame and everything below it as they were";
 }
 
 TEST_F(CommandsTest, FreeMemoryOnADamagedHeapIsError1) {
