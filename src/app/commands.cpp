@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -23,9 +24,11 @@ void Application::SetGlassColor(Color C) { Color_Glass = C; }
 
 namespace {
 
-// The keys and clicks that came while the picture was shown, after the key that ended it,
-// are not for the desktop.
+// The desktop is back before the user once the host shows it: the keys and clicks that came
+// until then were made while the picture was still on the screen, and are not for the
+// desktop.
 void ForgetInput() {
+  ShowScreenNow();
   while (KeysWaiting() > 0) getch();
   ForgetButtonChanges();
 }

@@ -69,6 +69,8 @@ Machine& CurrentMachine() {
 
 Host& CurrentHost() { return CurrentMachine().Driver(); }
 
+void ShowScreenNow() { CurrentHost().ShowNow(); }
+
 std::size_t MemoryFromEnvironment() {
   const char* text = std::getenv("BOKAL_MEMORY");
   if (!text) return DefaultMemory;
