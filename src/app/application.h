@@ -82,6 +82,9 @@ private:
   // The text typed for a parameter command: that of the edit line that sent it, else the
   // text edited last; null when nothing was edited.
   const char* EnteredText(uint16_t command) const;
+  // A text that parameter `command` does not take: a beep, and its edit line shows the value
+  // in effect again.
+  void Refuse(uint16_t command);
 };
 
 // Draws the free memory of the heap at the top left of the screen; a damaged heap is

@@ -1,7 +1,6 @@
 // The command interpreter: what each command number does.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/application.h"
@@ -17,12 +16,18 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/sound.h"
 
 void Application::SetWaterColor(Color C) { Color_Water = C; }
 
 void Application::SetGlassColor(Color C) { Color_Glass = C; }
 
 namespace {
+
+// The beep for a value that its parameter does not take: lower than the one of a finished
+// picture.
+constexpr unsigned RefusalTone = 400;  // Hz
+constexpr unsigned RefusalMs = 100;
 
 // The desktop is back before the user once the host shows it: the keys and clicks that came
 // until then were made while the picture was still on the screen, and are not for the
@@ -54,6 +59,25 @@ const char* Application::EnteredText(uint16_t command) const {
   if (const WItem* item = Wins->Last ? Wins->Last->A_First : nullptr)
     if (item->Type == WItemType::Edit && item->Command == command) return item->Info.Edit->Text;
   return InputLine;
+}
+
+void Application::Refuse(uint16_t command) {
+  sound(RefusalTone);
+  delay(RefusalMs);
+  nosound();
+  for (TWindow* w = Wins->First; w; w = w->Next) {
+    WItem* item = w->A_First;
+    for (int i = 0; i < w->Count; ++i, item = item->Next) {
+      if (item->Type != WItemType::Edit || item->Command != command) continue;
+      item->Info.Edit->SetText(ParameterText(*this, command).c_str());
+      // A lower window shows it when it is drawn again.
+      if (w == Wins->Last) {
+        HideMouse();
+        item->Draw(0);
+        ShowMouse();
+      }
+    }
+  }
 }
 
 void Application::ExecuteCommand(TEvent& Event) {
@@ -107,8 +131,14 @@ void Application::ExecuteCommand(TEvent& Event) {
     case cmShowMemory: NearHeapSize(); break;
     default:
       // The parameters typed into edit lines; other numbers do nothing.
-      if (const char* text = EnteredText(Event.Info.C))
-        SetParameter(*this, Event.Info.C, atof(text));
+      if (!IsParameter(Event.Info.C)) break;
+      if (const char* text = EnteredText(Event.Info.C)) {
+        double x;
+        if (ParameterValue(Event.Info.C, text, x))
+          SetParameter(*this, Event.Info.C, x);
+        else
+          Refuse(Event.Info.C);
+      }
       break;
   }
 }

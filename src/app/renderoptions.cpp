@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
@@ -100,23 +99,30 @@ const std::string Help =
     "\n"
     "A wrong option or value ends with status 2 and writes nothing.\n";
 
-// A finite number written as a whole, converted as the desktop's edit lines are.
-bool Number(const std::string& text, double& x) {
-  if (text.empty()) return false;
-  char* end;
-  const double v = strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v)) return false;
-  x = atof(text.c_str());
-  return true;
+// The value of parameter `command` given as `text`, which `what` names ("--alfa", "Ka of
+// --glass"); false, with the reason in `why`, for a value that the parameter does not take.
+bool Value(uint16_t command, const std::string& text, const std::string& what, double& x,
+           std::string& why) {
+  if (ParameterValue(command, text.c_str(), x)) return true;
+  why = "wrong value '" + text + "' for " + what + ": " + ParameterRange(command);
+  return false;
 }
 
+// The values of the parameters `commands` given as one text, separated by commas.
 template <size_t N>
-bool Numbers(const std::string& text, std::array<double, N>& values) {
+bool Values(const uint16_t (&commands)[N], const std::string& option, const std::string& text,
+            std::array<double, N>& values, std::string& why) {
+  if (size_t(std::count(text.begin(), text.end(), ',')) != N - 1) {
+    why = "wrong value '" + text + "' for " + option + ": " + std::to_string(N) +
+          " numbers separated by commas";
+    return false;
+  }
   size_t start = 0;
   for (size_t i = 0; i < N; ++i) {
-    const size_t comma = i + 1 < N ? text.find(',', start) : text.size();
-    if (comma == std::string::npos) return false;
-    if (!Number(text.substr(start, comma - start), values[i])) return false;
+    const size_t comma = std::min(text.find(',', start), text.size());
+    if (!Value(commands[i], text.substr(start, comma - start),
+               ParameterName(commands[i]) + " of " + option, values[i], why))
+      return false;
     start = comma + 1;
   }
   return true;
@@ -204,23 +210,27 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       o.Output = *value;
     } else if (name == "--threads") {
       ok = ThreadCount(*value, o.Threads);
-    } else if (name == "--facets") {
-      double x;
-      // The count as the desktop stores it must make a polygon.
-      ok = Number(*value, x) && FacetCount(x) >= MinFacets;
-      o.Facets = x;
-    } else if (name == "--alfa") {
-      double x;
-      ok = Number(*value, x);
-      o.Alfa = x;
-    } else if (name == "--light") {
-      std::array<double, 4> v;
-      ok = Numbers(*value, v);
-      o.Light = v;
     } else {
-      std::array<double, 10> v;
-      ok = Numbers(*value, v);
-      (name == "--glass" ? o.Glass : o.Liquid) = v;
+      // The parameters: each value by its command's rule, with its own reason when refused.
+      bool taken;
+      double x;
+      if (name == "--facets") {
+        taken = Value(cmFacets, *value, name, x, why);
+        o.Facets = x;
+      } else if (name == "--alfa") {
+        taken = Value(cmCameraAngle, *value, name, x, why);
+        o.Alfa = x;
+      } else if (name == "--light") {
+        std::array<double, 4> v;
+        taken = Values(LightCommands, name, *value, v, why);
+        o.Light = v;
+      } else {
+        std::array<double, 10> v;
+        taken = Values(name == "--glass" ? GlassCommands : LiquidCommands, name, *value, v, why);
+        (name == "--glass" ? o.Glass : o.Liquid) = v;
+      }
+      if (!taken) return false;
+      continue;
     }
     if (!ok) {
       why = "wrong value '" + *value + "' for " + name;

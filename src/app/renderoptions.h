@@ -37,7 +37,8 @@ extern const char* const RenderHelp;
 
 // Reads the options after the program name. An option's value is the next word, whatever it
 // begins with, or follows '='. False, with the reason in `why`, for an unknown option, a
-// missing value or a value that is no number of the option's kind.
+// missing value or a value that the option does not take: the parameters take the values
+// that the desktop's edit lines take (ParameterValue), and the reason names the parameter.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why);
 // A thread count as the option and the environment variable give it: a whole number from 1
 // to MaxThreads, written in decimal digits alone.

@@ -1,4 +1,8 @@
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -123,6 +127,14 @@ TEST(RenderOptions, WrongOptionsAndValues) {
       {"--facets", "0"},
       {"--facets", "-6"},
       {"--facets", "256"},
+      {"--facets", "10000"},
+      {"--facets", "259"},
+      {"--facets", "128"},
+      {"--alfa", "1e999"},
+      {"--alfa", "0x10"},
+      {"--alfa", "1,5"},
+      {"--alfa", " 5"},
+      {"--alfa", ""},
       {"--mode", "113"},
       {"--mode", "0x112"},
       {"--liquid-preset", "0"},
@@ -142,6 +154,33 @@ TEST(RenderOptions, WrongOptionsAndValues) {
     std::string why;
     EXPECT_FALSE(Parse(words, o, why)) << testing::PrintToString(words);
     EXPECT_FALSE(why.empty());
+  }
+}
+
+// A value that a parameter does not take is refused with the parameter's name and range, as
+// the desktop refuses it.
+TEST(RenderOptions, ARefusedValueNamesItsParameter) {
+  const struct {
+    std::vector<const char*> Words;
+    const char* Named;
+  } cases[] = {
+      {{"--facets", "10000"}, "--facets"},
+      {{"--facets=1"}, "--facets"},
+      {{"--alfa", "inf"}, "--alfa"},
+      {{"--glass", "1.5,0.01,2,0.2,0.5,0.8,10,0,0,0.3"}, "Ka of --glass"},
+      {{"--glass", "abc,0.01,1,0.2,0.5,0.8,10,0,0,0.3"}, "Eta of --glass"},
+      {{"--liquid", "0,0,1,0,0.5,1,10,0,1,0"}, "Eta of --liquid"},
+      {{"--liquid", "1.33,0,1,0,0.5,1,-10,0,1,0"}, "p of --liquid"},
+      {{"--light", "100,nan,-100,1"}, "Y of --light"},
+      {{"--light", "100,150,-100,-1"}, "I of --light"},
+      {{"--light", "1e7,150,-100,1"}, "X of --light"},
+      {{"--light", "1,2,3"}, "--light"},
+  };
+  for (const auto& c : cases) {
+    RenderOptions o;
+    std::string why;
+    EXPECT_FALSE(Parse(c.Words, o, why)) << testing::PrintToString(c.Words);
+    EXPECT_NE(why.find(c.Named), std::string::npos) << why;
   }
 }
 
@@ -192,7 +231,7 @@ TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
   RenderOptions o;
   std::string why;
   ASSERT_TRUE(Parse({"--liquid", "1.4,0.1,1,0,0.5,1,10,0.5,0.5,0.5", "--liquid-preset", "4",
-                     "--alfa", "95", "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "300"},
+                     "--alfa", "95", "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "7.9"},
                     o, why))
       << why;
   Application A{WithoutDesktop()};
@@ -208,7 +247,7 @@ TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
   EXPECT_TRUE(A.L.I == Color(0.5, 0.5, 0.5));
   EXPECT_EQ(A.Type, 1);
   EXPECT_EQ(A.fgr, 1);
-  EXPECT_EQ(A.grcount, 44);
+  EXPECT_EQ(A.grcount, 7);
 }
 
 TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
@@ -221,6 +260,32 @@ TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
     EXPECT_EQ(A.Type, c.Type) << c.Vessel;
     EXPECT_EQ(A.fgr, c.fgr) << c.Vessel;
     EXPECT_EQ(&ChosenVessel(A.Type, A.fgr), FindVessel(c.Vessel));
+  }
+}
+
+// bokal-render itself: a value that the desktop would refuse ends it with status 2, the
+// parameter named, before it writes anything.
+TEST_F(ApplyOptions, TheBatchRendererRefusesWithStatus2) {
+  const struct {
+    const char* Args;
+    const char* Named;
+  } cases[] = {{"--vessel 4 --facets 10000", "--facets"},
+               {"--vessel 4 --facets 259", "--facets"},
+               {"--light 100,nan,-100,1", "Y of --light"},
+               {"--glass 1.5,0.01,1,0.2,0.5,0.8,10,0,0,1e999", "B of --glass"}};
+  for (const auto& c : cases) {
+    const std::string command =
+        std::string(BOKAL_RENDER) + " --quiet " + c.Args + " 2>&1 </dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << c.Args;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.Args;
+    EXPECT_NE(out.find(c.Named), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("PICT")) << c.Args;
   }
 }
 
