@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "app/renderoptions.h"
 #include "platform/answer.h"
+#include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdlhost.h"
 
@@ -40,13 +41,13 @@ int main(int argc, char* argv[]) {
   int threads = 0;
   std::string why;
   if (!TakeThreadsOption(argc, argv, threads, why) || !ThreadsFromEnvironment(threads, why)) {
-    fprintf(stderr, "bokal: %s\n%s", why.c_str(), Usage);
+    fprintf(stderr, "bokal: %s\n%s", Printable(why).c_str(), Usage);
     return 2;
   }
   // Started from the desktop's menu, where the current folder may be any, even one that
   // cannot be written: the pictures go to the user's pictures folder.
   if (TakePicturesOption(argc, argv) && !EnterPicturesFolder(why))
-    fprintf(stderr, "bokal: %s\n", why.c_str());
+    fprintf(stderr, "bokal: %s\n", Printable(why).c_str());
   Machine pc(VideoCard(), MemoryFromEnvironment());
   SdlHost host(pc);
   // Without wins.dat in the current folder, the data installed beside the program

@@ -17,6 +17,7 @@
 #include "output/targa.h"
 #include "output/vesa.h"
 #include "platform/answer.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
@@ -78,7 +79,7 @@ int main(int argc, char* argv[]) {
   std::string why;
   if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
       !ThreadsFromEnvironment(options.Threads, why)) {
-    fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
+    fprintf(stderr, "bokal-render: %s\n%s", Printable(why).c_str(), RenderUsage);
     return 2;
   }
   if (options.Help) return Answer("bokal-render", std::string(RenderUsage) + "\n" + RenderHelp);

@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/scenes.h"
+#include "app/vessels.h"
 #include "icons.h"
 #include "platform/answer.h"
 #include "platform/headless/headless.h"
@@ -79,13 +80,17 @@ int main(int argc, char* argv[]) {
   HeadlessHost host;
   Application A{WithoutDesktop()};
 
-  // The vessel choice: all three at one scale, so that they keep their sizes.
+  // The vessel choice: each vessel of the table that it shows, all at one scale, so that they
+  // keep their sizes.
   constexpr int W = 56, H = 72;
   constexpr double Scale = 3.4;
-  Vessel tumbler = Tumbler(), wine = WineGlass(), cocktail = CocktailGlass();
-  bool ok = Write(folder, "VESSEL1", Dither(RenderIcon(A, tumbler, W, H, Scale)), png) &&
-            Write(folder, "VESSEL2", Dither(RenderIcon(A, wine, W, H, Scale)), png) &&
-            Write(folder, "VESSEL3", Dither(RenderIcon(A, cocktail, W, H, Scale)), png);
+  bool ok = true;
+  for (const VesselKind& kind : Vessels) {
+    if (!kind.Icon || !ok) continue;
+    Vessel v = kind.Build(A.grcount);
+    const std::string file = kind.Icon;
+    ok = Write(folder, file.substr(0, file.rfind('.')), Dither(RenderIcon(A, v, W, H, Scale)), png);
+  }
 
   // The wall switch: the tumbler larger and seen from higher up, so that the rim shows a
   // circle or a polygon; its facets few enough to be told apart.

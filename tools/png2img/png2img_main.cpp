@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/answer.h"
+#include "platform/codepage.h"
 #include "png2img.h"
 
 namespace {
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
   }
   std::string why;
   if (!ConvertPng(argv[1], argv[2], why)) {
-    std::fprintf(stderr, "bokal-png2img: %s\n", why.c_str());
+    std::fprintf(stderr, "bokal-png2img: %s\n", Printable(why).c_str());
     return 1;
   }
   return 0;
