@@ -21,7 +21,8 @@ Vessel Make(int vessel) {
     case 1: return Tumbler();
     case 2: return WineGlass();
     case 3: return CocktailGlass();
-    default: return FacetedTumbler(10);
+    case 4: return FacetedTumbler(10);
+    default: return FacetedTumbler(127);
   }
 }
 
@@ -59,9 +60,10 @@ void BM_Picture(benchmark::State& state) {
 }  // namespace
 
 // Vessels 1 to 4 (the tumbler, the wine glass, the cocktail glass, the faceted tumbler with
-// 10 facets); heap checks 1 on, 0 off; threads 1, or 0 for as many as there are cores.
+// 10 facets) and 5, the faceted tumbler with 127 facets, the most a user can ask for; heap
+// checks 1 on, 0 off; threads 1, or 0 for as many as there are cores.
 BENCHMARK(BM_Picture)
     ->ArgNames({"vessel", "checks", "threads"})
-    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}, {1, 0}})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {1, 0}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@
 #include "app/renderoptions.h"
 #include "output/targa.h"
 #include "output/vesa.h"
+#include "platform/answer.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
@@ -78,17 +80,11 @@ int main(int argc, char* argv[]) {
   std::string why;
   if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
       !ThreadsFromEnvironment(options.Threads, why)) {
-    fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
+    fprintf(stderr, "bokal-render: %s\n%s", Printable(why).c_str(), RenderUsage);
     return 2;
   }
-  if (options.Help) {
-    printf("%s\n%s", RenderUsage, RenderHelp);
-    return 0;
-  }
-  if (options.Version) {
-    printf("bokal-render %s\n", BOKAL_VERSION);
-    return 0;
-  }
+  if (options.Help) return Answer("bokal-render", std::string(RenderUsage) + "\n" + RenderHelp);
+  if (options.Version) return Answer("bokal-render", "bokal-render " BOKAL_VERSION "\n");
 
   // The frame loop's threads start while the scene is built and the files are opened.
   StartFrameThreads(options.Threads);

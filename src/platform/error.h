@@ -38,6 +38,10 @@ enum ErrorNumber : int {
 [[noreturn]] void error(int flag, const char* str);
 // The same, with the words of `list` below the message, one to a line.
 [[noreturn]] void error(int flag, const char* str, std::span<const char* const> list);
+// The same for a file: `name` as the system names it, UTF-8 (shown so where it can be, in
+// code page 866 on the text screen, anything else as escapes), and below the message, on a
+// line of its own, the cause, such as the system's text for an error number; none when null.
+[[noreturn]] void FileError(int flag, const char* name, const char* cause);
 // Prints `str` alone ("Неизвестная ошибка" when null) and exits with status 255.
 [[noreturn]] void error(const char* str);
 // A thread that must not report an error itself (a worker of the frame loop, while the
