@@ -23,7 +23,8 @@ Vessel Make(int vessel) {
     case 1: return Tumbler();
     case 2: return WineGlass();
     case 3: return CocktailGlass();
-    default: return FacetedTumbler(10);
+    case 4: return FacetedTumbler(10);
+    default: return FacetedTumbler(127);
   }
 }
 
@@ -45,14 +46,14 @@ void BM_Picture(benchmark::State& state) {
   for (auto _ : state) {
     Targa TGA("/dev/null", 200, 480, "ZUV");
     TargaPicture picture(TGA);
-    FrozenHeap frozen;  // as the rendering run does
+    SetAsideHeap aside;  // as the rendering run does
     benchmark::DoNotOptimize(S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, pool));
   }
   SetHeapChecks(true);
   state.SetItemsProcessed(state.iterations() * 200 * 480);
-  // The blocks live before the frame loop are frozen, so the checks do not walk them; a
-  // rendering started from the desktop has about as many (107 in the window) as this
-  // benchmark.
+  // The blocks live before the frame loop are set aside, so the checks after every push and
+  // pop do not walk them; a rendering started from the desktop has about as many (107 in the
+  // window) as this benchmark.
   int blocks = 0;
   for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++blocks;
   state.counters["heap_blocks"] = blocks;
@@ -61,9 +62,10 @@ void BM_Picture(benchmark::State& state) {
 }  // namespace
 
 // Vessels 1 to 4 (the tumbler, the wine glass, the cocktail glass, the faceted tumbler with
-// 10 facets); heap checks 1 on, 0 off; threads 1, or 0 for as many as there are cores.
+// 10 facets) and 5, the faceted tumbler with 127 facets, the most a user can ask for; heap
+// checks 1 on, 0 off; threads 1, or 0 for as many as there are cores.
 BENCHMARK(BM_Picture)
     ->ArgNames({"vessel", "checks", "threads"})
-    ->ArgsProduct({{1, 2, 3, 4}, {1, 0}, {1, 0}})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {1, 0}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds bokal and runs every test. Usage: scripts/test.sh [build-folder]
+# Through sudo, the packages are installed as root and the build is the calling user's.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+script=$(realpath "$0")
+cd "$(dirname "$script")/.."
 build=${1:-build}
+source scripts/prepare.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/vessels.h"
 #include "desktop/event.h"
 #include "desktop/keys.h"
 #include "desktop/windows.h"
@@ -17,25 +19,19 @@ class Scene;
 class VESA;
 class Workers;
 
-// The application's own commands, sent by its hot keys.
-enum : uint16_t {
-  cmShowWindow = 65533,  // '/': the top window's number and position on standard output
-  cmShowMemory = 65532,  // '*': the free memory at the top left of the screen
-};
-
 // Selects the constructor that sets the start values alone, without the checks of the
 // machine and without the desktop: for renderings without windows.
 struct WithoutDesktop {};
 
 class Application {
 public:
-  signed char Type = 3;  // scene type 1 to 3
+  signed char Type = FindVessel(StartVessel)->Type;  // scene type, of the vessel table
   // 1 while optional window n is not on the screen and may be opened, 0 while it is open.
   signed char fw2 = 1, fw3 = 1, fw4 = 1, fw5 = 1, fw6 = 1, fw7 = 1;
-  signed char fgr = 0;       // scene type 1 with a faceted outer wall
-  signed char grcount = 10;  // facets of the faceted wall
-  int16_t PictN;             // number of the next picture, 0 to 9999
-  int16_t VESAMode = 0;      // rendering mode, chosen by the start-up
+  signed char fgr = FindVessel(StartVessel)->Faceted;  // the faceted wall of the scene type
+  signed char grcount = 10;                            // facets of the faceted wall
+  int16_t PictN;                                       // number of the next picture, 0 to 9999
+  int16_t VESAMode = 0;                                // rendering mode, chosen by the start-up
   Workers* Pool = nullptr;   // the program's threads for the frame loop; null: its own alone
   double Alfa;               // camera elevation, radians
   int Scale = 1;             // the picture is Scale × 200 by Scale × 480 pixels
@@ -70,12 +66,6 @@ public:
   // Acts on an event of kind 7: its command number says what to do.
   void ExecuteCommand(TEvent& Event);
 
-  // Build, render and delete one vessel: conical tumbler, wine glass, cocktail glass,
-  // faceted tumbler.
-  void Type1();
-  void Type2();
-  void Type3();
-  void Type4();
   // The camera for a vessel of height h seen from distance d at the elevation Alfa.
   Camera UserCamera(double h, double d);
   // Renders S once as the next numbered picture with its report.
@@ -93,6 +83,9 @@ private:
   // The text typed for a parameter command: that of the edit line that sent it, else the
   // text edited last; null when nothing was edited.
   const char* EnteredText(uint16_t command) const;
+  // A text that parameter `command` does not take: a beep, and its edit line shows the value
+  // in effect again.
+  void Refuse(uint16_t command);
 };
 
 // Draws the free memory of the heap at the top left of the screen; a damaged heap is

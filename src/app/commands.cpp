@@ -1,17 +1,22 @@
 // The command interpreter: what each command number does.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/parameters.h"
+#include "app/vessels.h"
 #include "desktop/edit.h"
 #include "desktop/mouse.h"
 #include "objects/property.h"
 #include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/heap.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/sound.h"
 
 void Application::SetWaterColor(Color C) { Color_Water = C; }
 
@@ -19,9 +24,16 @@ void Application::SetGlassColor(Color C) { Color_Glass = C; }
 
 namespace {
 
-// The keys and clicks that came while the picture was shown, after the key that ended it,
-// are not for the desktop.
+// The beep for a value that its parameter does not take: lower than the one of a finished
+// picture.
+constexpr unsigned RefusalTone = 400;  // Hz
+constexpr unsigned RefusalMs = 100;
+
+// The desktop is back before the user once the host shows it: the keys and clicks that came
+// until then were made while the picture was still on the screen, and are not for the
+// desktop.
 void ForgetInput() {
+  ShowScreenNow();
   while (KeysWaiting() > 0) getch();
   ForgetButtonChanges();
 }
@@ -49,39 +61,58 @@ const char* Application::EnteredText(uint16_t command) const {
   return InputLine;
 }
 
+void Application::Refuse(uint16_t command) {
+  sound(RefusalTone);
+  delay(RefusalMs);
+  nosound();
+  for (TWindow* w = Wins->First; w; w = w->Next) {
+    WItem* item = w->A_First;
+    for (int i = 0; i < w->Count; ++i, item = item->Next) {
+      if (item->Type != WItemType::Edit || item->Command != command) continue;
+      item->Info.Edit->SetText(ParameterText(*this, command).c_str());
+      // A lower window shows it when it is drawn again.
+      if (w == Wins->Last) {
+        HideMouse();
+        item->Draw(0);
+        ShowMouse();
+      }
+    }
+  }
+}
+
 void Application::ExecuteCommand(TEvent& Event) {
   if (Event.What != evCommand) return;
   switch (Event.Info.C) {
-    case 11: Type = Type == 1 ? 3 : Type - 1; break;
-    case 12: OpenWindow(2, fw2); break;
-    case 13:
+    case cmNextVessel: Type = NextSceneType(Type); break;
+    case cmGlassWindow: OpenWindow(2, fw2); break;
+    case cmLiquidChoice:
       // The liquid's choice is not offered while its parameters are open.
       if (fw5 == 1 && fw3 == 1) OpenWindow(5, fw5);
       break;
-    case 14: fgr = 1 - fgr; break;
-    case 16:
+    case cmFacetedWall: fgr = 1 - fgr; break;
+    case cmRender:
       HideMouse();
       RenderVessel(*this);
       Wins->Draw();
       ShowMouse();
       ForgetInput();
       break;
-    case 17: Event.Info.C = cmQuit; break;
-    case 18: OpenWindow(6, fw6); break;
-    case 19: OpenWindow(7, fw7); break;
-    case 101: OpenWindow(4, fw4); break;
-    case 20: CloseWindow(2, fw2); break;
-    case 30: CloseWindow(3, fw3); break;
-    case 40: CloseWindow(4, fw4); break;
-    case 50: CloseWindow(5, fw5); break;
-    case 51:
-    case 52:
-    case 53:
-    case 54:
-      LiquidPreset(*this, Event.Info.C - 50);
+    case cmExit: Event.Info.C = cmQuit; break;
+    case cmCameraWindow: OpenWindow(6, fw6); break;
+    case cmLightWindow: OpenWindow(7, fw7); break;
+    case cmAboutWindow: OpenWindow(4, fw4); break;
+    case cmCloseGlass: CloseWindow(2, fw2); break;
+    case cmCloseLiquid: CloseWindow(3, fw3); break;
+    case cmCloseAbout: CloseWindow(4, fw4); break;
+    case cmCloseLiquidChoice: CloseWindow(5, fw5); break;
+    case cmVodka:
+    case cmRedWine:
+    case cmTarragon:
+    case cmMilk:
+      LiquidPreset(*this, Event.Info.C - cmVodka + 1);
       CloseWindow(5, fw5);
       break;
-    case 59:
+    case cmOwnLiquid:
       // From the choice of a liquid to its parameters, drawn once.
       Wins->Delete(5);
       fw5 = 1;
@@ -91,8 +122,8 @@ void Application::ExecuteCommand(TEvent& Event) {
       }
       Wins->Draw();
       break;
-    case 60: CloseWindow(6, fw6); break;
-    case 70: CloseWindow(7, fw7); break;
+    case cmCloseCamera: CloseWindow(6, fw6); break;
+    case cmCloseLight: CloseWindow(7, fw7); break;
     case cmShowWindow:
       printf("N = %d, X = %d, Y = %d\n", Wins->Last->Number, Wins->Last->R.P.X, Wins->Last->R.P.Y);
       fflush(stdout);
@@ -100,11 +131,28 @@ void Application::ExecuteCommand(TEvent& Event) {
     case cmShowMemory: NearHeapSize(); break;
     default:
       // The parameters typed into edit lines; other numbers do nothing.
-      if (const char* text = EnteredText(Event.Info.C))
-        SetParameter(*this, Event.Info.C, atof(text));
+      if (!IsParameter(Event.Info.C)) break;
+      if (const char* text = EnteredText(Event.Info.C)) {
+        double x;
+        if (ParameterValue(Event.Info.C, text, x))
+          SetParameter(*this, Event.Info.C, x);
+        else
+          Refuse(Event.Info.C);
+      }
       break;
   }
 }
+
+namespace {
+
+// The free memory stands at the top left of the screen in white on the desktop's black, in
+// the rows above the main window's frame, whose top edge is row 7: the digits of the 8x8 font
+// leave their last row empty. Its place is as wide as the machine's memory has digits, so
+// that a shorter number leaves nothing of a longer one behind.
+constexpr int MemoryX = 2, MemoryY = 0, MemoryRows = 7;
+constexpr int MemoryColor = 63, DesktopColor = 0;
+
+}  // namespace
 
 void NearHeapSize() {
   if (heapcheck() != HEAP_OK) error(errHeapDamaged, "NearHeapSize");
@@ -113,9 +161,12 @@ void NearHeapSize() {
   heapinfo hi;
   while (heapwalk(&hi) == HEAP_OK)
     if (!hi.in_use) count += hi.size;
-  char text[33];
-  snprintf(text, sizeof text, "%lu", count);
-  setcolor(63);
+  const std::string text = std::to_string(count);
+  const std::string widest = std::to_string(count + HeapInUse());
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  outtextxy(2, 2, text);
+  const int width = std::max(textwidth(text.c_str()), textwidth(widest.c_str()));
+  setfillstyle(SOLID_FILL, DesktopColor);
+  bar(MemoryX, MemoryY, MemoryX + width - 1, MemoryY + MemoryRows - 1);
+  setcolor(MemoryColor);
+  outtextxy(MemoryX, MemoryY, text.c_str());
 }

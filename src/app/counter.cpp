@@ -2,38 +2,42 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/error.h"
-
 const char* const PictureFolder = "PICT";
+const char* const CounterName = "pict_num.dat";
 const char* const CounterFile = "PICT/pict_num.dat";
 
 namespace {
 
-constexpr const char* CounterName = "pict_num.dat";
 constexpr int16_t LastNumber = 9999;
 
 enum class Stored { Missing, Whole, Damaged, Refused };
 
-// Reads the counter without waiting: only a regular file, opened without blocking.
-Stored ReadCounter(int folder, int16_t& value) {
+// Reads the counter without waiting: only a regular file, opened without blocking. A counter
+// refused gets the reason in `why`.
+Stored ReadCounter(int folder, int16_t& value, const char*& why) {
   const int fd = openat(folder, CounterName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Stored::Missing : Stored::Refused;
+  if (fd < 0) {
+    why = strerror(errno);
+    return errno == ENOENT ? Stored::Missing : Stored::Refused;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
     close(fd);
     return Stored::Refused;
   }
   unsigned char b[3];
   ssize_t n = 0, got;
   while (n < 3 && (got = read(fd, b + n, 3 - n)) > 0) n += got;
+  if (got < 0) why = strerror(errno);
   close(fd);
   if (got < 0) return Stored::Refused;
   value = int16_t(b[0] | b[1] << 8);
@@ -74,24 +78,16 @@ int16_t AfterHighestPicture(int folder) {
 int16_t ReadPictureCounter() {
   Folder pictures(PictureFolder);
   int16_t value = 0;
-  return pictures.Fd >= 0 && ReadCounter(pictures.Fd, value) == Stored::Whole ? value : 0;
+  const char* why = nullptr;
+  return pictures.Fd >= 0 && ReadCounter(pictures.Fd, value, why) == Stored::Whole ? value : 0;
 }
 
-CounterLock::CounterLock(const Folder& pictures) : Fd(pictures.Fd) {
-  // A folder that cannot be locked still gets its pictures; only the numbers may then meet.
-  if (Fd >= 0) flock(Fd, LOCK_EX);
-}
-
-CounterLock::~CounterLock() {
-  if (Fd >= 0) flock(Fd, LOCK_UN);
-}
-
-int16_t TakePictureNumber(const Folder& pictures, bool tell) {
+int16_t TakePictureNumber(const Folder& pictures, bool tell, const char*& refused) {
   int16_t value = 0;
-  switch (ReadCounter(pictures.Fd, value)) {
+  switch (ReadCounter(pictures.Fd, value, refused)) {
     case Stored::Missing: return 0;
     case Stored::Whole: return value;
-    case Stored::Refused: error(errCannotCreate, CounterFile);
+    case Stored::Refused: return -1;
     case Stored::Damaged: break;
   }
   value = AfterHighestPicture(pictures.Fd);
@@ -101,12 +97,12 @@ int16_t TakePictureNumber(const Folder& pictures, bool tell) {
   return value;
 }
 
-bool WritePictureCounter(const Folder& pictures, int16_t n) {
-  WholeFile counter(pictures);
-  if (!counter.F) return false;
+const char* WritePictureCounter(WholeFile& counter, int16_t n) {
+  if (!counter.F) return strerror(counter.Error);
   const unsigned char b[2] = {uint8_t(n), uint8_t(n >> 8)};
-  fwrite(b, 1, 2, counter.F);
-  return counter.Commit(CounterName);
+  const ssize_t written = Calls.Write(fileno(counter.F), b, 2);
+  if (written != 2) return strerror(written < 0 ? errno : ENOSPC);  // a short write: disk full
+  return counter.Flush();
 }
 
 int16_t NextPictureNumber(int16_t n) { return n == LastNumber ? 0 : int16_t(n + 1); }

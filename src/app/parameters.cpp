@@ -3,18 +3,146 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "objects/property.h"
 
-const uint16_t GlassCommands[10] = {21, 22, 23, 24, 25, 26, 27, 28, 29, 210};
-const uint16_t LiquidCommands[10] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 310};
+const uint16_t GlassCommands[10] = {cmGlassEta, cmGlassKabs, cmGlassKa, cmGlassKd, cmGlassKs,
+                                    cmGlassKt,  cmGlassP,    cmGlassR,  cmGlassG,  cmGlassB};
+const uint16_t LiquidCommands[10] = {cmLiquidEta, cmLiquidKabs, cmLiquidKa, cmLiquidKd, cmLiquidKs,
+                                     cmLiquidKt,  cmLiquidP,    cmLiquidR,  cmLiquidG,  cmLiquidB};
+const uint16_t LightCommands[4] = {cmLightX, cmLightY, cmLightZ, cmLightI};
 
-signed char FacetCount(double x) {
-  return std::isfinite(x) ? static_cast<signed char>(int(std::fmod(std::trunc(x), 256.0))) : 0;
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Past the digits at p.
+const char* Digits(const char* p) {
+  while (IsDigit(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool ReadNumber(const char* text, double& x) {
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  const char* whole = p;
+  p = Digits(p);
+  bool digits = p > whole;
+  if (*p == '.') {
+    const char* fraction = ++p;
+    p = Digits(p);
+    digits = digits || p > fraction;
+  }
+  if (!digits) return false;
+  if (*p == 'e' || *p == 'E') {
+    if (*++p == '+' || *p == '-') ++p;
+    const char* exponent = p;
+    p = Digits(p);
+    if (p == exponent) return false;
+  }
+  if (*p) return false;
+  // The programs keep the C locale, whose strtod reads this syntax whole; a number that it
+  // does not read whole is refused rather than misread.
+  char* end;
+  const double v = std::strtod(text, &end);
+  if (*end || !std::isfinite(v)) return false;
+  x = v;
+  return true;
 }
 
 namespace {
+
+// The values a parameter takes, both bounds included, and the words for them.
+struct Range {
+  double Min, Max;
+  const char* Words;
+};
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+// The light stands at most this far from the vessel on each axis: much farther, and the
+// squares of its distance run out of the range of a double, so that it would light nothing.
+constexpr double LightReach = 1e6;
+
+constexpr Range AboveZero{std::numeric_limits<double>::denorm_min(), Infinity, "a number above 0"};
+constexpr Range FromZero{0, Infinity, "a number from 0 up"};
+constexpr Range ZeroToOne{0, 1, "a number from 0 to 1"};
+constexpr Range AnyNumber{-Infinity, Infinity, "a number"};
+constexpr Range LightPlace{-LightReach, LightReach, "a number from -1000000 to 1000000"};
+constexpr Range FacetCount{MinFacets, MaxFacets, "a number from 3 to 127 (a fraction is dropped)"};
+
+// X and Z of the light nearer the vessel's axis than this are pushed out to it.
+constexpr double LightDistance = 100;
+
+double PushedOut(double x, double to) { return -LightDistance < x && x < LightDistance ? to : x; }
+
+// One parameter: its command, its name, the values it takes, and, for those with a rule of
+// their own, how a value is stored and the value in effect. The glass and liquid values have
+// no rule: they are stored as they are (Value below).
+struct Parameter {
+  uint16_t Command;
+  const char* Name;
+  Range Accepted;
+  bool Whole = false;  // counted whole: truncated towards zero, then held to the range
+  void (*Set)(Application& A, double x) = nullptr;
+  double (*Get)(const Application& A) = nullptr;
+};
+
+const Parameter Parameters[] = {
+    {cmFacets, "facets", FacetCount, true,
+     [](Application& A, double x) { A.grcount = static_cast<signed char>(std::trunc(x)); },
+     [](const Application& A) { return double(A.grcount); }},
+    {cmGlassEta, "Eta", AboveZero},
+    {cmGlassKabs, "Kabs", FromZero},
+    {cmGlassKa, "Ka", ZeroToOne},
+    {cmGlassKd, "Kd", ZeroToOne},
+    {cmGlassKs, "Ks", ZeroToOne},
+    {cmGlassKt, "Kt", ZeroToOne},
+    {cmGlassP, "p", FromZero},
+    {cmGlassR, "R", ZeroToOne},
+    {cmGlassG, "G", ZeroToOne},
+    {cmGlassB, "B", ZeroToOne},
+    {cmLiquidEta, "Eta", AboveZero},
+    {cmLiquidKabs, "Kabs", FromZero},
+    {cmLiquidKa, "Ka", ZeroToOne},
+    {cmLiquidKd, "Kd", ZeroToOne},
+    {cmLiquidKs, "Ks", ZeroToOne},
+    {cmLiquidKt, "Kt", ZeroToOne},
+    {cmLiquidP, "p", FromZero},
+    {cmLiquidR, "R", ZeroToOne},
+    {cmLiquidG, "G", ZeroToOne},
+    {cmLiquidB, "B", ZeroToOne},
+    // An angle outside 0 to 90 degrees becomes 10 degrees.
+    {cmCameraAngle, "alfa", AnyNumber, false,
+     [](Application& A, double x) { A.Alfa = (x >= 0 && x <= 90 ? x : 10) * M_PI / 180; },
+     [](const Application& A) { return A.Alfa * 180 / M_PI; }},
+    {cmLightX, "X", LightPlace, false,
+     [](Application& A, double x) { A.L.C.X = PushedOut(x, LightDistance); },
+     [](const Application& A) { return A.L.C.X; }},
+    {cmLightY, "Y", LightPlace, false, [](Application& A, double x) { A.L.C.Y = x; },
+     [](const Application& A) { return A.L.C.Y; }},
+    {cmLightZ, "Z", LightPlace, false,
+     [](Application& A, double x) { A.L.C.Z = PushedOut(x, -LightDistance); },
+     [](const Application& A) { return A.L.C.Z; }},
+    {cmLightI, "I", FromZero, false, [](Application& A, double x) { A.L.I = Color(x, x, x); },
+     [](const Application& A) { return A.L.I.R; }},
+};
+
+const Parameter* Find(uint16_t command) {
+  for (const Parameter& p : Parameters)
+    if (p.Command == command) return &p;
+  return nullptr;
+}
+
+bool Accepts(const Parameter& p, double x) {
+  const double v = p.Whole ? std::trunc(x) : x;
+  return std::isfinite(v) && v >= p.Accepted.Min && v <= p.Accepted.Max;
+}
 
 // Where the ten values of the glass or the liquid are kept, in the order of their commands.
 std::array<double*, 10> Values(SurfaceProperty& S, Material& M, Color& C) {
@@ -30,66 +158,47 @@ double* Value(uint16_t command) {
   return nullptr;
 }
 
-// X and Z of the light nearer the vessel's axis than this are pushed out to it.
-constexpr double LightDistance = 100;
-
-double PushedOut(double x, double to) { return -LightDistance < x && x < LightDistance ? to : x; }
-
-// A parameter with a rule of its own: how a typed value is stored, and the value in effect.
-struct Rule {
-  uint16_t Command;
-  void (*Set)(Application& A, double x);
-  double (*Get)(const Application& A);
-};
-
-const Rule Rules[] = {
-    {15, [](Application& A, double x) { A.grcount = FacetCount(x); },
-     [](const Application& A) { return double(A.grcount); }},
-    // An angle outside 0 to 90 degrees, also a text such as "nan", becomes 10 degrees.
-    {61, [](Application& A, double x) { A.Alfa = (x >= 0 && x <= 90 ? x : 10) * M_PI / 180; },
-     [](const Application& A) { return A.Alfa * 180 / M_PI; }},
-    {71, [](Application& A, double x) { A.L.C.X = PushedOut(x, LightDistance); },
-     [](const Application& A) { return A.L.C.X; }},
-    {72, [](Application& A, double x) { A.L.C.Y = x; },
-     [](const Application& A) { return A.L.C.Y; }},
-    {73, [](Application& A, double x) { A.L.C.Z = PushedOut(x, -LightDistance); },
-     [](const Application& A) { return A.L.C.Z; }},
-    {74, [](Application& A, double x) { A.L.I = Color(x, x, x); },
-     [](const Application& A) { return A.L.I.R; }},
-};
-
-const Rule* FindRule(uint16_t command) {
-  for (const Rule& r : Rules)
-    if (r.Command == command) return &r;
-  return nullptr;
-}
-
 }  // namespace
 
+bool IsParameter(uint16_t command) { return Find(command) != nullptr; }
+
+bool ParameterValue(uint16_t command, const char* text, double& x) {
+  const Parameter* p = Find(command);
+  double v;
+  if (!p || !ReadNumber(text, v) || !Accepts(*p, v)) return false;
+  x = v;
+  return true;
+}
+
+std::string ParameterName(uint16_t command) {
+  const Parameter* p = Find(command);
+  return p ? p->Name : "";
+}
+
+std::string ParameterRange(uint16_t command) {
+  const Parameter* p = Find(command);
+  return p ? p->Accepted.Words : "";
+}
+
 signed char SetParameter(Application& A, uint16_t command, double x) {
-  if (double* value = Value(command)) {
-    *value = x;
+  const Parameter* p = Find(command);
+  if (!p || !Accepts(*p, x)) return 0;
+  if (p->Set) {
+    p->Set(A, x);
+  } else {
+    *Value(command) = x;
     // The colours go through their setters, as their commands store them.
     A.SetGlassColor(Color_Glass);
     A.SetWaterColor(Color_Water);
-  } else if (const Rule* rule = FindRule(command)) {
-    rule->Set(A, x);
-  } else {
-    return 0;
   }
   return 1;
 }
 
 std::string ParameterText(const Application& A, uint16_t command) {
-  double x;
-  if (const double* value = Value(command))
-    x = *value;
-  else if (const Rule* rule = FindRule(command))
-    x = rule->Get(A);
-  else
-    return "";
+  const Parameter* p = Find(command);
+  if (!p) return "";
   char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
+  std::snprintf(text, sizeof text, "%g", p->Get ? p->Get(A) : *Value(command));
   return text;
 }
 
@@ -109,17 +218,4 @@ void LiquidPreset(Application& A, int preset) {
   Surf_Water = p.Surf;
   m_Water = p.M;
   A.SetWaterColor(p.C);
-}
-
-void RenderVessel(Application& A) {
-  switch (A.Type) {
-    case 1:
-      if (A.fgr)
-        A.Type4();
-      else
-        A.Type1();
-      break;
-    case 2: A.Type2(); break;
-    case 3: A.Type3(); break;
-  }
 }

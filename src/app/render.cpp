@@ -2,6 +2,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "app/counter.h"
 #include "app/frameoutput.h"
 #include "objects/property.h"
+#include "output/replacement.h"
 #include "output/targa.h"
 #include "output/vesa.h"
 #include "output/wholefile.h"
@@ -47,6 +49,9 @@ struct Names {
   std::string Folder;  // "PICT", or the folder of the output file
   std::string Prefix;  // what precedes a name as the user sees it: "PICT/", the output's folder
   std::string Tga, Dat, Png;
+  // The names of a picture's number that the rendering does not write: what stands there is
+  // an earlier rendering's of that number, and goes as the new files come.
+  std::vector<std::string> Others;
 
   std::string Shown(const std::string& name) const { return Prefix + name; }
   std::string Picture() const { return Shown(Tga.empty() ? Png : Tga); }
@@ -56,6 +61,14 @@ struct Names {
     if (!Tga.empty() && !Png.empty()) files.push_back(Shown(Png));
     return files;
   }
+  // Every name that the rendering replaces or takes away.
+  std::vector<const std::string*> All() const {
+    std::vector<const std::string*> all;
+    for (const std::string* name : {&Tga, &Dat, &Png})
+      if (!name->empty()) all.push_back(name);
+    for (const std::string& name : Others) all.push_back(&name);
+    return all;
+  }
 };
 
 // "PICT/pictNNNN.tga" and ".dat", with ".png" for a PNG copy.
@@ -63,8 +76,14 @@ Names Numbered(int16_t n, bool png) {
   char base[9];
   snprintf(base, sizeof base, "pict%.4u", unsigned(n));
   const std::string b = base;
-  return {PictureFolder, std::string(PictureFolder) + "/", b + ".tga", b + ".dat",
-          png ? b + ".png" : ""};
+  Names names{PictureFolder,
+              std::string(PictureFolder) + "/",
+              b + ".tga",
+              b + ".dat",
+              png ? b + ".png" : "",
+              {}};
+  if (!png) names.Others.push_back(b + ".png");
+  return names;
 }
 
 bool EndsWith(const std::string& s, const char* tail) {
@@ -90,17 +109,10 @@ Names Single(const std::string& output, bool png) {
   return n;
 }
 
-// The first of the names that may not be replaced, as the user sees it; empty when there is
-// none.
-std::string Unreplaceable(const Folder& folder, const Names& n) {
-  for (const std::string* name : {&n.Tga, &n.Dat, &n.Png})
-    if (!name->empty() && !folder.Replaceable(*name)) return n.Shown(*name);
-  return "";
-}
-
 // The files of one rendering while it runs: temporary files in their folder, put in place
-// under their names when the rendering is over. Numbered files take their number from the
-// counter at that moment, under the folder's lock: other renderings may share the folder.
+// together under their names when the rendering is over. Numbered files take their number
+// from the counter at that moment, under the folder's lock: other renderings may share the
+// folder.
 class RenderingFiles {
 public:
   // For the numbered files in PICT, made when it is missing, when `output` is empty; else
@@ -109,24 +121,31 @@ public:
       : Numbered_(output.empty()),
         Png(png),
         Names_(Numbered_ ? Numbered(PictN, png) : Single(output, png)),
-        Dir(MadeFolder(Names_, Numbered_)) {
-    if (Dir.Fd < 0) Fail(Names_.Picture());
+        Made(MadeFolder(Numbered_)),
+        Dir(Names_.Folder) {
+    if (Dir.Fd < 0)
+      Fail(Names_.Picture(), strerror(Dir.Error == ENOENT && Made ? Made : Dir.Error));
     if (Numbered_) {
-      CounterLock lock(Dir);
-      PictN = TakePictureNumber(Dir, true);
-      Names_ = Numbered(PictN, png);
+      Lock.emplace(Dir);
+      PictN = TakeNumber(true);
+      Lock.reset();
+    } else {
+      for (const std::string* name : Names_.All())
+        if (IsTemporaryName(*name))
+          Fail(Names_.Shown(*name), "a name of the program's temporary files");
+      if (Dir.OfDevices()) Fail(Names_.Picture(), "a folder of devices");
     }
-    Dir.RemoveLeftovers();
-    if (const std::string bad = Unreplaceable(Dir, Names_); !bad.empty()) Fail(bad);
+    CheckNames();
     Picture.emplace(Dir);
     Report.emplace(Dir);
     if (!Names_.Png.empty()) PngFile.emplace(Dir);
-    if (!Picture->F || (PngFile && !PngFile->F)) Fail(Names_.Picture());
+    if (!Picture->F) Fail(Names_.Picture(), strerror(Picture->Error));
+    if (PngFile && !PngFile->F) Fail(Names_.Shown(Names_.Png), strerror(PngFile->Error));
   }
 
   FILE* PictureFile() const { return Picture->F; }
   FILE* ReportFile() {
-    if (!Report->F) Fail(Names_.Shown(Names_.Dat));
+    if (!Report->F) Fail(Names_.Shown(Names_.Dat), strerror(Report->Error));
     return Report->F;
   }
 
@@ -134,50 +153,79 @@ public:
   // numbered rendering takes the counter's number into `PictN` and `Rendered`, and advances
   // the counter when it is complete.
   void Finish(bool complete, bool (*pngCopy)(FILE*, FILE*), int16_t& PictN, int16_t& Rendered) {
-    std::optional<CounterLock> lock;
-    if (Numbered_) {
-      lock.emplace(Dir);
-      PictN = TakePictureNumber(Dir, false);
-      Names_ = Numbered(PictN, Png);
+    // Everything is written and on the disk before the folder is locked.
+    if (const char* why = Picture->Flush()) Fail(Names_.Picture(), why);
+    if (PngFile) {
+      errno = 0;
+      if (!pngCopy(Picture->F, PngFile->F))
+        Fail(Names_.Shown(Names_.Png), strerror(errno ? errno : EIO));
+      if (const char* why = PngFile->Flush()) Fail(Names_.Shown(Names_.Png), why);
     }
-    if (const std::string bad = Unreplaceable(Dir, Names_); !bad.empty()) Fail(bad);
-    // A folder removed or renamed meanwhile would hold the files under other names.
-    if (!Dir.StillThere()) Fail(Names_.Picture());
-    if (PngFile && !(fflush(Picture->F) == 0 && pngCopy(Picture->F, PngFile->F)))
-      Fail(Names_.Shown(Names_.Png));
-    if (Names_.Tga.empty())
-      Picture->Discard();
-    else if (!Picture->Commit(Names_.Tga))
-      Fail(Names_.Shown(Names_.Tga));
-    if (!Report->Commit(Names_.Dat)) Fail(Names_.Shown(Names_.Dat));
-    if (PngFile && !PngFile->Commit(Names_.Png)) Fail(Names_.Shown(Names_.Png));
+    if (const char* why = Report->Flush()) Fail(Names_.Shown(Names_.Dat), why);
+    if (Names_.Tga.empty()) Picture->Discard();
+
+    Lock.emplace(Dir);
+    if (Numbered_) PictN = TakeNumber(false);
+    Dir.RemoveLeftovers(*Lock);
+    CheckNames();
+    if (!Dir.StillThere()) Fail(Names_.Picture(), "the folder was removed or renamed meanwhile");
+    std::vector<Placement> set;
+    if (!Names_.Tga.empty()) set.push_back({&*Picture, Names_.Tga});
+    set.push_back({&*Report, Names_.Dat});
+    if (PngFile) set.push_back({&*PngFile, Names_.Png});
+    for (const std::string& other : Names_.Others) set.push_back({nullptr, other});
+    const int16_t next = NextPictureNumber(PictN);
+    if (Numbered_ && complete) {
+      Counter.emplace(Dir);
+      if (const char* why = WritePictureCounter(*Counter, next)) Fail(CounterFile, why);
+      set.push_back({&*Counter, CounterName});
+    }
+    size_t failed;
+    if (const char* why = PutInPlace(Dir, *Lock, set, failed))
+      Fail(failed < set.size() ? Names_.Shown(set[failed].Name) : Names_.Picture(), why);
+    Lock.reset();
     if (!Numbered_) return;
     Rendered = PictN;
-    if (complete) {
-      const int16_t next = NextPictureNumber(PictN);
-      if (!WritePictureCounter(Dir, next)) error(errCannotCreate, CounterFile);
-      PictN = next;
-    }
+    if (complete) PictN = next;
   }
 
 private:
-  // Error 18 for `name`, leaving no temporary file behind.
-  [[noreturn]] void Fail(const std::string& name) {
-    for (std::optional<WholeFile>* f : {&Picture, &Report, &PngFile})
+  // Error 18 for `name` with the reason `why`, leaving no temporary file behind and the
+  // folder to the other renderings.
+  [[noreturn]] void Fail(const std::string& name, const char* why) {
+    for (std::optional<WholeFile>* f : {&Picture, &Report, &PngFile, &Counter})
       if (*f) (*f)->Discard();
-    error(errCannotCreate, name.c_str());
+    Lock.reset();
+    FileError(errCannotCreate, name.c_str(), why);
   }
 
-  // The folder's name, after PICT was made when it is missing.
-  static std::string MadeFolder(const Names& n, bool numbered) {
-    if (numbered) mkdir(PictureFolder, 0777);
-    return n.Folder;
+  // The number of the picture, from the counter, under the folder's lock.
+  int16_t TakeNumber(bool tell) {
+    const char* refused = nullptr;
+    const int16_t n = TakePictureNumber(Dir, tell, refused);
+    if (n < 0) Fail(CounterFile, refused);
+    Names_ = Numbered(n, Png);
+    return n;
+  }
+
+  // Every name that the rendering replaces must be one that it may replace.
+  void CheckNames() {
+    for (const std::string* name : Names_.All())
+      if (const char* why = Dir.NotReplaceable(*name)) Fail(Names_.Shown(*name), why);
+  }
+
+  // PICT made when it is missing, for numbered files: why it could not be, an errno value,
+  // else 0.
+  static int MadeFolder(bool numbered) {
+    return numbered && mkdir(PictureFolder, 0777) != 0 && errno != EEXIST ? errno : 0;
   }
 
   bool Numbered_, Png;
   Names Names_;
+  int Made;
   Folder Dir;
-  std::optional<WholeFile> Picture, Report, PngFile;
+  std::optional<FolderLock> Lock;
+  std::optional<WholeFile> Picture, Report, PngFile, Counter;
 };
 
 }  // namespace
@@ -221,9 +269,9 @@ void Application::Show(Scene& S) {
   Workers alone(1);
   signed char fComplete;
   {
-    // The blocks made before the frame loop stay put during it: the heap checks after every
-    // push and pop need not walk them.
-    FrozenHeap frozen;
+    // The blocks made before the frame loop are set aside during it: the heap checks after
+    // every push and pop need not walk them, and the frame loop checks them after every row.
+    SetAsideHeap aside;
     fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth, 240 + halfHeight, out,
                        Pool ? *Pool : alone);
   }

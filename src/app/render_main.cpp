@@ -17,6 +17,8 @@
 #include "math/color.h"
 #include "output/targa.h"
 #include "output/vesa.h"
+#include "platform/answer.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
@@ -73,25 +75,19 @@ bool PngCopy(FILE* targa, FILE* png) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  ErrorOutput = stderr;  // standard output carries the names of the files alone
+  ErrorOutput = stderr;                 // standard output carries the names of the files alone
+  std::set_new_handler(MemoryHandler);  // memory used up is error 4, as on the desktop
   RenderOptions options;
   std::string why;
   if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
       !ResolveThreads(options.Threads, why)) {
-    fprintf(stderr, "bokal-render: %s\n%s", why.c_str(), RenderUsage);
+    fprintf(stderr, "bokal-render: %s\n%s", Printable(why).c_str(), RenderUsage);
     return 2;
   }
-  if (options.Help) {
-    printf("%s\n%s", RenderUsage, RenderHelp);
-    return 0;
-  }
-  if (options.Version) {
-    printf("bokal-render %s\n", BOKAL_VERSION);
-    return 0;
-  }
+  if (options.Help) return Answer("bokal-render", std::string(RenderUsage) + "\n" + RenderHelp);
+  if (options.Version) return Answer("bokal-render", "bokal-render " BOKAL_VERSION "\n");
 
   Machine pc(VideoCard(), Memory(options.Scale));
-  std::set_new_handler(MemoryHandler);  // memory used up is error 4, as on the desktop
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
   // The frame loop's threads, on the machine whose memory their blocks count in.
   Workers pool(options.Threads);

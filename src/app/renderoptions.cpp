@@ -4,30 +4,84 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <thread>
 #include <utility>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/parameters.h"
+#include "app/vessels.h"
 
-const char* const RenderUsage =
-    "usage: bokal-render [--vessel 1|2|3|4] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
+namespace {
+
+// The vessels' numbers for the usage, "1|2|3|4".
+std::string VesselNumbers() {
+  std::string numbers;
+  for (const VesselKind& v : Vessels)
+    numbers += (numbers.empty() ? "" : "|") + std::to_string(v.Number);
+  return numbers;
+}
+
+// A help line: the option and its words, the words broken at the blanks into lines of at
+// most HelpWidth characters, each beyond the first indented to the words' column.
+constexpr size_t HelpWidth = 80, HelpColumn = 25;
+
+std::string HelpLine(const std::string& option, const std::string& words) {
+  std::string line = "  " + option;
+  line.resize(std::max(line.size() + 1, HelpColumn), ' ');
+  std::string text;
+  size_t start = 0;
+  while (start < words.size()) {
+    size_t end = words.size();
+    if (line.size() + end - start > HelpWidth)
+      end = words.rfind(' ', start + HelpWidth - line.size());
+    if (end == std::string::npos || end <= start) end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    text += line + words.substr(start, end - start) + "\n";
+    line.assign(HelpColumn, ' ');
+    start = end + 1;
+  }
+  return text;
+}
+
+// The vessels by name, the one the program starts with marked.
+std::string VesselNames() {
+  std::string names;
+  for (const VesselKind& v : Vessels) {
+    if (!names.empty()) names += ", ";
+    names += v.Name;
+    if (v.Number == StartVessel) names += " (default)";
+  }
+  return names;
+}
+
+// The vessels that take a number of facets, by name.
+std::string FacetedNames() {
+  std::string names;
+  for (const VesselKind& v : Vessels)
+    if (v.Faceted) names += (names.empty() ? "" : ", ") + std::string(v.Name);
+  return names;
+}
+
+const std::string Usage =
+    "usage: bokal-render [--vessel " + VesselNumbers() +
+    "] [--facets N] [--alfa DEGREES] [--light X,Y,Z,I]\n"
     "                    [--liquid-preset 1|2|3|4] [--glass Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B]\n"
     "                    [--liquid Eta,Kabs,Ka,Kd,Ks,Kt,p,R,G,B] [--mode 110|111|112]\n"
     "                    [--scale 1-8] [--png] [-o|--output FILE.tga|FILE.png]\n"
     "                    [--threads N] [--quiet]\n"
     "       bokal-render --help | --version\n";
 
-const char* const RenderHelp =
+const std::string Help =
     "Renders one picture of a glass vessel, as the desktop of bokal would, into\n"
     "PICT/pictNNNN.tga below the current folder, with its report PICT/pictNNNN.dat.\n"
-    "\n"
-    "  --vessel 1|2|3|4       conical tumbler, wine glass, cocktail glass (default),\n"
-    "                         faceted tumbler\n"
-    "  --facets N             facets of the faceted tumbler (10; at least 3)\n"
+    "\n" +
+    HelpLine("--vessel " + VesselNumbers(), VesselNames()) +
+    HelpLine("--facets N", "facets of the " + FacetedNames() + " (10; " +
+                               std::to_string(MinFacets) + " to " + std::to_string(MaxFacets) +
+                               ")") +
     "  --alfa DEGREES         the camera's elevation (outside 0-90 it becomes 10)\n"
     "  --light X,Y,Z,I        the light's position and intensity\n"
     "  --liquid-preset 1|2|3|4  vodka, red wine, tarragon (the start liquid), milk\n"
@@ -47,25 +101,30 @@ const char* const RenderHelp =
     "\n"
     "A wrong option or value ends with status 2 and writes nothing.\n";
 
-namespace {
-
-// A finite number written as a whole, converted as the desktop's edit lines are.
-bool Number(const std::string& text, double& x) {
-  if (text.empty()) return false;
-  char* end;
-  const double v = strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v)) return false;
-  x = atof(text.c_str());
-  return true;
+// The value of parameter `command` given as `text`, which `what` names ("--alfa", "Ka of
+// --glass"); false, with the reason in `why`, for a value that the parameter does not take.
+bool Value(uint16_t command, const std::string& text, const std::string& what, double& x,
+           std::string& why) {
+  if (ParameterValue(command, text.c_str(), x)) return true;
+  why = "wrong value '" + text + "' for " + what + ": " + ParameterRange(command);
+  return false;
 }
 
+// The values of the parameters `commands` given as one text, separated by commas.
 template <size_t N>
-bool Numbers(const std::string& text, std::array<double, N>& values) {
+bool Values(const uint16_t (&commands)[N], const std::string& option, const std::string& text,
+            std::array<double, N>& values, std::string& why) {
+  if (size_t(std::count(text.begin(), text.end(), ',')) != N - 1) {
+    why = "wrong value '" + text + "' for " + option + ": " + std::to_string(N) +
+          " numbers separated by commas";
+    return false;
+  }
   size_t start = 0;
   for (size_t i = 0; i < N; ++i) {
-    const size_t comma = i + 1 < N ? text.find(',', start) : text.size();
-    if (comma == std::string::npos) return false;
-    if (!Number(text.substr(start, comma - start), values[i])) return false;
+    const size_t comma = std::min(text.find(',', start), text.size());
+    if (!Value(commands[i], text.substr(start, comma - start),
+               ParameterName(commands[i]) + " of " + option, values[i], why))
+      return false;
     start = comma + 1;
   }
   return true;
@@ -82,6 +141,9 @@ int Choice(const std::string& text, std::initializer_list<const char*> words) {
 }
 
 }  // namespace
+
+const char* const RenderUsage = Usage.c_str();
+const char* const RenderHelp = Help.c_str();
 
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why) {
   for (int i = 0; i < argc; ++i) {
@@ -123,9 +185,11 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
     }
     bool ok;
     if (name == "--vessel") {
-      const int v = Choice(*value, {"1", "2", "3", "4"});
-      ok = v >= 0;
-      o.Vessel = v + 1;
+      const auto v = std::find_if(Vessels.begin(), Vessels.end(), [&](const VesselKind& k) {
+        return *value == std::to_string(k.Number);
+      });
+      ok = v != Vessels.end();
+      if (ok) o.Vessel = v->Number;
     } else if (name == "--liquid-preset") {
       const int v = Choice(*value, {"1", "2", "3", "4"});
       ok = v >= 0;
@@ -148,23 +212,27 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
       o.Output = *value;
     } else if (name == "--threads") {
       ok = ThreadCount(*value, o.Threads);
-    } else if (name == "--facets") {
-      double x;
-      // The count as the desktop stores it must make a polygon.
-      ok = Number(*value, x) && FacetCount(x) >= 3;
-      o.Facets = x;
-    } else if (name == "--alfa") {
-      double x;
-      ok = Number(*value, x);
-      o.Alfa = x;
-    } else if (name == "--light") {
-      std::array<double, 4> v;
-      ok = Numbers(*value, v);
-      o.Light = v;
     } else {
-      std::array<double, 10> v;
-      ok = Numbers(*value, v);
-      (name == "--glass" ? o.Glass : o.Liquid) = v;
+      // The parameters: each value by its command's rule, with its own reason when refused.
+      bool taken;
+      double x;
+      if (name == "--facets") {
+        taken = Value(cmFacets, *value, name, x, why);
+        o.Facets = x;
+      } else if (name == "--alfa") {
+        taken = Value(cmCameraAngle, *value, name, x, why);
+        o.Alfa = x;
+      } else if (name == "--light") {
+        std::array<double, 4> v;
+        taken = Values(LightCommands, name, *value, v, why);
+        o.Light = v;
+      } else {
+        std::array<double, 10> v;
+        taken = Values(name == "--glass" ? GlassCommands : LiquidCommands, name, *value, v, why);
+        (name == "--glass" ? o.Glass : o.Liquid) = v;
+      }
+      if (!taken) return false;
+      continue;
     }
     if (!ok) {
       why = "wrong value '" + *value + "' for " + name;
@@ -239,11 +307,12 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
     for (size_t i = 0; i < 10; ++i) SetParameter(A, GlassCommands[i], (*o.Glass)[i]);
   if (o.Liquid)
     for (size_t i = 0; i < 10; ++i) SetParameter(A, LiquidCommands[i], (*o.Liquid)[i]);
-  if (o.Alfa) SetParameter(A, 61, *o.Alfa);
+  if (o.Alfa) SetParameter(A, cmCameraAngle, *o.Alfa);
   if (o.Light)
-    for (size_t i = 0; i < 4; ++i) SetParameter(A, uint16_t(71 + i), (*o.Light)[i]);
-  if (o.Facets) SetParameter(A, 15, *o.Facets);
-  A.Type = o.Vessel == 4 ? 1 : o.Vessel;
-  A.fgr = o.Vessel == 4;
+    for (size_t i = 0; i < 4; ++i) SetParameter(A, LightCommands[i], (*o.Light)[i]);
+  if (o.Facets) SetParameter(A, cmFacets, *o.Facets);
+  const VesselKind& v = *FindVessel(o.Vessel);
+  A.Type = v.Type;
+  A.fgr = v.Faceted;
   A.Scale = o.Scale;
 }

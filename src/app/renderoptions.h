@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "app/vessels.h"
+
 class Application;
 
 struct RenderOptions {
-  int Vessel = 3;  // 1 to 3 the scene types, 4 the faceted tumbler
+  int Vessel = StartVessel;  // the number of a vessel of the vessel table
   std::optional<double> Facets;
   std::optional<double> Alfa;                           // degrees
   std::optional<std::array<double, 4>> Light;           // X, Y, Z, intensity
@@ -35,7 +37,8 @@ extern const char* const RenderHelp;
 
 // Reads the options after the program name. An option's value is the next word, whatever it
 // begins with, or follows '='. False, with the reason in `why`, for an unknown option, a
-// missing value or a value that is no number of the option's kind.
+// missing value or a value that the option does not take: the parameters take the values
+// that the desktop's edit lines take (ParameterValue), and the reason names the parameter.
 bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std::string& why);
 // A thread count as the option and the environment variable give it: a whole number from 1
 // to MaxThreads, written in decimal digits alone.

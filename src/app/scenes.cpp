@@ -27,8 +27,9 @@ Object* Liquid(Object* o, signed char m1, signed char m2) {
   return o;
 }
 
-// Renders the vessel once as a scene of its own, then deletes its objects and the scene.
-void Render(Application& A, Vessel& v) {
+}  // namespace
+
+void ShowVessel(Application& A, Vessel& v) {
   Scene* S = new Scene;
   for (Object* f : v.Facets) *S << f;
   *S << A.UserCamera(v.h, v.d) << &A.L;
@@ -37,8 +38,6 @@ void Render(Application& A, Vessel& v) {
   v.Delete();
   delete S;
 }
-
-}  // namespace
 
 void Vessel::Delete() {
   for (auto o = Facets.rbegin(); o != Facets.rend(); ++o) delete *o;
@@ -158,24 +157,4 @@ Camera Application::UserCamera(double h, double d) {
   const Point E(0, h / 2 + d * sin(Alfa), -d * cos(Alfa));
   const Vector Up(0, 1, 0);
   return Camera(E, Vector(E, T), Up);
-}
-
-void Application::Type1() {
-  Vessel v = Tumbler();
-  Render(*this, v);
-}
-
-void Application::Type2() {
-  Vessel v = WineGlass();
-  Render(*this, v);
-}
-
-void Application::Type3() {
-  Vessel v = CocktailGlass();
-  Render(*this, v);
-}
-
-void Application::Type4() {
-  Vessel v = FacetedTumbler(grcount);
-  Render(*this, v);
 }

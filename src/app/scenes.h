@@ -3,6 +3,7 @@
 // is filled with liquid half-way between its lowest inner point and the rim.
 #include <vector>
 
+class Application;
 class Object;
 
 // The objects of one vessel, each with its look and the media on its two sides, in the
@@ -27,3 +28,7 @@ Vessel WineGlass();
 Vessel CocktailGlass();
 // The tumbler with an outer wall of grcount plane facets.
 Vessel FacetedTumbler(signed char grcount);
+
+// Renders the vessel once as a scene of its own, with the application's camera and light,
+// then deletes its objects and the scene.
+void ShowVessel(Application& A, Vessel& v);

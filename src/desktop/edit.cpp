@@ -26,6 +26,11 @@ namespace {
 // The height of a line of text in the current style; it is the same for every string.
 int TextHeight() { return textheight("A"); }
 
+// The marks that the text goes on beyond an edge of the field: code page 866's triangles,
+// written in the margin of that side in dark grey, so that they do not read as characters.
+constexpr char MoreBefore = 0x11, MoreAfter = 0x10;
+constexpr int MarkColor = 8, TextColor = 0;
+
 // The number of empty rows above the ink of the font: ")" is written at the field's corner
 // and the rows of its cell are scanned for the first black pixel.
 int MeasureInk(TRect R, int h) {
@@ -101,6 +106,14 @@ int TEdit::ShowFrom(int h, int y, int CurI, int& CurX) {
   return i;
 }
 
+void TEdit::ShowMarks(int h, int y, int end) {
+  setcolor(MarkColor);
+  // The left margin's first column is the sunken frame's.
+  if (Beg > 0) OutCharXY(R.P.X + 1, y, MoreBefore);
+  if (Text[end]) OutCharXY(R.P.X + R.dX - h + 1, y, MoreAfter);
+  setcolor(TextColor);
+}
+
 void TEdit::Draw(TRect Field, char Active) {
   settextstyle(Font, Direction, CharSize);
   settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -110,9 +123,10 @@ void TEdit::Draw(TRect Field, char Active) {
   Field.Button(Active);
   R = Field;
   if (!*Text) return;
-  setcolor(0);
+  setcolor(TextColor);
   int CurX;
-  ShowFrom(h, R.P.Y + (R.dY - h) / 2 - d, -1, CurX);
+  const int y = R.P.Y + (R.dY - h) / 2 - d;
+  ShowMarks(h, y, ShowFrom(h, y, -1, CurX));
 }
 
 void TEdit::HandleEvent(TEvent& Event) {
@@ -168,8 +182,9 @@ TEdit::Redraw TEdit::Fitting(int h) const {
 }
 
 TEdit::Redraw TEdit::PlainKey(Run& r, int c) {
-  if (c == 13 || c == 27) {  // Enter and Esc both keep the text
+  if (c == 13 || c == 27) {  // Enter and Esc both keep the text, shown from its start
     r.fExit = true;
+    Beg = 0;
     return Redraw::FromBeg;
   }
   if (c == 8) {  // Backspace
@@ -232,11 +247,12 @@ void TEdit::Show(Run& r, Redraw how) {
   if (how == Redraw::None) return;
   R.Bar(63);
   R.Button(1);
-  setcolor(0);
+  setcolor(TextColor);
   if (how == Redraw::FromBeg)
     r.End = ShowFrom(r.h, r.y, r.CurI, r.CurX);
   else
     ShowToRightMargin(r);
+  ShowMarks(r.h, r.y, r.End);
 }
 
 void TEdit::ShowToRightMargin(Run& r) {

@@ -20,7 +20,7 @@ public:
   char* Text = nullptr;  // owned; every change allocates a new text
   int Font = 0, Direction = 0, CharSize = 0;
   int d = 32767;  // empty rows above the ink of the font; 32767 = not measured yet
-  int Beg = 0;    // index of the first character shown
+  int Beg = 0;    // index of the first character shown; 0 outside an editing run
 
   explicit TEdit(const char* text);
   ~TEdit();
@@ -31,10 +31,10 @@ public:
   // Replaces the text, shown from its first character at the next Draw.
   void SetText(const char* text);
   // A sunken white field with as many whole characters from Beg as fit between margins of
-  // one text height.
+  // one text height, and a mark in a margin where the text goes on beyond it.
   void Draw(TRect Field, char Active);
   // The editing run: reads keys until Enter, Esc or Alt-X (which makes the event command
-  // cmQuit).
+  // cmQuit). Enter and Esc show the text from its start again.
   void HandleEvent(TEvent& Event);
 
 private:
@@ -63,6 +63,9 @@ private:
   Redraw Fitting(int h) const;
   void Show(Run& r, Redraw how);
   void ShowToRightMargin(Run& r);
+  // The marks in the margins at text row `y`: before the text when it is shown from a later
+  // character than the first, after it when `end`, the first index not shown, is not its end.
+  void ShowMarks(int h, int y, int end);
   // Writes the characters from Beg that fit, at text row `y`; returns the index of the first
   // one not written. `CurX` becomes the screen column of position `CurI`, or of the end of
   // the written part when `CurI` is not among them.

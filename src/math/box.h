@@ -81,13 +81,16 @@ inline bool Misses(const Box& B, const Point& P, const Vector& Inv) {
 
 // The same test for two boxes at once, their bounds side by side by axis, the origin's and
 // the reciprocals' components each repeated in a pair: all ones in the place of a box that
-// the half-line passes by, zero in the place of one it meets.
-inline auto Misses(const Pair Lo[3], const Pair Hi[3], const Pair P[3], const Pair Inv[3]) {
+// the half-line passes by, zero in the place of one it meets. Entry receives the ray
+// parameters at which the half-line enters the boxes it meets (0 for an origin inside).
+inline auto Misses(const Pair Lo[3], const Pair Hi[3], const Pair P[3], const Pair Inv[3],
+                   Pair& Entry) {
   Pair tnear = {0, 0}, tfar = {HUGE_VAL, HUGE_VAL};
   for (int a = 0; a < 3; ++a) {
     const Slab<Pair> s(Lo[a], Hi[a], P[a], Inv[a]);
     tnear = s.In > tnear ? s.In : tnear;
     tfar = s.Out < tfar ? s.Out : tfar;
   }
+  Entry = tnear;
   return tnear > tfar;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -44,7 +45,7 @@ constexpr size_t HeaderSize = 18;
 
 Targa::Targa(const char* FN, int width, int height, const char* comment) {
   F = fopen(FN, "wb");
-  if (!F) error(errCannotCreate, FN);
+  if (!F) FileError(errCannotCreate, FN, strerror(errno));
   WriteHeader(width, height, comment);
 }
 

@@ -2,40 +2,87 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <stop_token>
+#include <thread>
+
+#include "output/temporaries.h"
+#include "platform/codepage.h"
+
+FileCalls Calls = {fsync, renameat, linkat, write};
 
 const char* const TemporaryPrefix = ".bokal-tmp-";
 
 namespace {
 
-// A name no other temporary file has had yet, most likely.
-std::string TemporaryName() {
-  static std::random_device random;
-  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string name = TemporaryPrefix;
-  for (int i = 0; i < 12; ++i) name += digits[random() % (sizeof digits - 1)];
-  return name;
+// A temporary's name: the prefix, the number of its process, '-' and this many letters or
+// digits drawn at random.
+constexpr size_t RandomLength = 12;
+constexpr char Letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t LongestNumber = 10;  // of a process
+
+// How long a run waits for a folder's lock before it says that it waits.
+constexpr auto LongWait = std::chrono::seconds(1);
+
+constexpr const char* NotRegular = "not a regular file";
+
+// The process whose temporary the name is; 0 when the name is not in the temporaries' form.
+pid_t OwnerOf(std::string_view name) {
+  if (!IsTemporaryName(name)) return 0;
+  name.remove_prefix(strlen(TemporaryPrefix));
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash > LongestNumber || name[0] == '0' ||
+      name.size() != dash + 1 + RandomLength)
+    return 0;
+  long long pid = 0;
+  for (size_t i = 0; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  if (name.substr(dash + 1).find_first_not_of(Letters) != std::string_view::npos) return 0;
+  return pid <= INT32_MAX ? pid_t(pid) : 0;
 }
+
+bool Runs(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
+bool IsTemporaryName(std::string_view name) { return name.starts_with(TemporaryPrefix); }
+
+std::string TemporaryName() {
+  static std::random_device random;
+  std::string name = TemporaryPrefix + std::to_string(getpid()) + "-";
+  for (size_t i = 0; i < RandomLength; ++i) name += Letters[random() % (sizeof Letters - 1)];
+  return name;
+}
+
 Folder::Folder(const std::string& path)
-    : Fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), Path(path) {}
+    : Fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), Path(path) {
+  if (Fd < 0) Error = errno;
+}
 
 Folder::~Folder() {
   if (Fd >= 0) close(Fd);
 }
 
-bool Folder::Replaceable(const std::string& name) const {
+const char* Folder::NotReplaceable(const std::string& name) const {
   struct stat st;
-  if (fstatat(Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode);
+  if (fstatat(Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? nullptr : strerror(errno);
+  if (!S_ISREG(st.st_mode)) return NotRegular;
+  if (faccessat(Fd, name.c_str(), W_OK, AT_EACCESS) != 0) return strerror(errno);
+  return nullptr;
 }
 
 bool Folder::StillThere() const {
@@ -44,7 +91,16 @@ bool Folder::StillThere() const {
          opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
 }
 
-void Folder::RemoveLeftovers() const {
+bool Folder::OfDevices() const {
+  char* real = realpath(Path.c_str(), nullptr);
+  if (!real) return false;
+  const std::string_view r(real);
+  const bool devices = r == "/dev" || r.starts_with("/dev/");
+  free(real);
+  return devices;
+}
+
+void Folder::RemoveLeftovers(const FolderLock&) const {
   const int fd = dup(Fd);
   if (fd < 0) return;
   DIR* d = fdopendir(fd);
@@ -53,12 +109,12 @@ void Folder::RemoveLeftovers() const {
     return;
   }
   rewinddir(d);
-  const size_t prefix = strlen(TemporaryPrefix);
   while (const dirent* e = readdir(d)) {
-    if (strncmp(e->d_name, TemporaryPrefix, prefix) != 0) continue;
+    const pid_t owner = OwnerOf(e->d_name);
+    if (owner == 0 || Runs(owner)) continue;
     const int t = openat(Fd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (t < 0) continue;
-    // A writer holds its temporary locked; the file must still be the one under the name.
+    // No writer holds it, and it is still the file under the name.
     struct stat opened, named;
     if (fstat(t, &opened) == 0 && S_ISREG(opened.st_mode) && flock(t, LOCK_EX | LOCK_NB) == 0 &&
         fstatat(Fd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
@@ -69,53 +125,81 @@ void Folder::RemoveLeftovers() const {
   closedir(d);
 }
 
+FolderLock::FolderLock(const Folder& folder) : Fd(folder.Fd) {
+  // A folder that cannot be locked still gets its files; only the runs may then meet.
+  if (Fd < 0 || flock(Fd, LOCK_EX | LOCK_NB) == 0) return;
+  // Another run holds it, and lets go in a moment; one that does not (stopped, say) is
+  // waited for all the same, but the user learns why nothing happens.
+  std::jthread teller([&folder](std::stop_token stop) {
+    std::mutex m;
+    std::condition_variable_any woken;
+    std::unique_lock lock(m);
+    woken.wait_for(lock, stop, LongWait, [] { return false; });
+    if (!stop.stop_requested())
+      fprintf(stderr, "bokal: '%s' is locked by another program; waiting for it\n",
+              Printable(folder.Path).c_str());
+  });
+  while (flock(Fd, LOCK_EX) != 0 && errno == EINTR) continue;
+}
+
+FolderLock::~FolderLock() {
+  if (Fd >= 0) flock(Fd, LOCK_UN);
+}
+
 WholeFile::WholeFile(const Folder& folder) : In(folder) {
-  if (In.Fd < 0) return;
+  if (In.Fd < 0) {
+    Error = In.Error;
+    return;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TemporaryName();
     const int fd =
         openat(In.Fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      Error = errno;
       return;
     }
-    // Another run may have taken the file for a leftover before it was locked.
+    Temporary = std::move(name);
+    Note = NoteTemporary(In.Fd, Temporary.c_str());
+    // Locked while its writer lives. Another run may have taken it for a leftover before.
     struct stat st;
     if (flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
       close(fd);
+      Discard();
       continue;
     }
     F = fdopen(fd, "wb");
     if (!F) {
+      Error = errno;
       close(fd);
-      unlinkat(In.Fd, name.c_str(), 0);
-      return;
+      Discard();
     }
-    Temporary = std::move(name);
     return;
   }
+  Error = EEXIST;
 }
 
 WholeFile::~WholeFile() { Discard(); }
 
-void WholeFile::Discard() {
-  if (!F) return;
-  unlinkat(In.Fd, Temporary.c_str(), 0);
-  fclose(F);
+const char* WholeFile::Flush() {
+  if (!F) return strerror(Error ? Error : EBADF);
+  // A write that failed earlier fails again as the buffer is written out, with its reason.
+  errno = 0;
+  if (fflush(F) != 0 || ferror(F)) return strerror(errno ? errno : EIO);
+  if (Calls.Fsync(fileno(F)) != 0) return strerror(errno);
+  return nullptr;
+}
+
+void WholeFile::Placed() {
+  ForgetTemporary(Note);
+  Note = -1;
+  Temporary.clear();
+  if (F) fclose(F);
   F = nullptr;
 }
 
-bool WholeFile::Commit(const std::string& name) {
-  if (!F) return false;
-  bool ok = fflush(F) == 0 && !ferror(F) && fsync(fileno(F)) == 0;
-  ok = ok && In.Replaceable(name) && renameat(In.Fd, Temporary.c_str(), In.Fd, name.c_str()) == 0;
-  if (!ok) {
-    Discard();
-    return false;
-  }
-  fclose(F);
-  F = nullptr;
-  // The rename itself reaches the disk with the folder.
-  fsync(In.Fd);
-  return true;
+void WholeFile::Discard() {
+  if (!Temporary.empty()) unlinkat(In.Fd, Temporary.c_str(), 0);
+  Placed();
 }

@@ -1,20 +1,38 @@
 #pragma once
 // Files that appear whole or not at all. Each is written to a temporary file of its own in
-// the folder of its name, made afresh (never through a link), and renamed into place once it
-// is complete. A temporary stays locked while its writer lives, so that one left by a killed
-// run is told apart and removed by the next run.
+// the folder of its name, made afresh (never through a link), and put in place under its
+// name once it is complete (output/replacement.h). A temporary's name carries the number of
+// the process that made it, and the file stays locked while its writer lives, so that one
+// left by a killed run is told apart from everything else and removed by a later run.
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+// The calls by which files reach the disk and get their names. Tests replace one of them to
+// make it fail; the program itself never changes them.
+struct FileCalls {
+  int (*Fsync)(int fd);
+  int (*Rename)(int fromFolder, const char* from, int toFolder, const char* to);
+  int (*Link)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+  ssize_t (*Write)(int fd, const void* bytes, size_t size);
+};
+extern FileCalls Calls;
 
 // The name with which every temporary file begins.
 extern const char* const TemporaryPrefix;
+// Whether `name` begins as a temporary file's name does: no output may be named so.
+bool IsTemporaryName(std::string_view name);
+
+class FolderLock;
 
 // An open folder, by which files are made and renamed relative to it: a link or a rename of
 // the folder's name can never send them elsewhere.
 class Folder {
 public:
-  int Fd = -1;  // -1 when the folder could not be opened
-
+  int Fd = -1;       // -1 when the folder could not be opened
+  int Error = 0;     // why not, an errno value
   std::string Path;  // as it was opened
 
   explicit Folder(const std::string& path);
@@ -22,18 +40,38 @@ public:
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
 
-  // Whether `name` in the folder may be replaced: missing or a regular file. A link, a
-  // folder, a FIFO, a device or a socket is not replaced.
-  bool Replaceable(const std::string& name) const;
+  // Why `name` in the folder may not be replaced, null when it may: it is missing, or a
+  // regular file that this user may write. A link, a folder, a FIFO, a device or a socket
+  // is never replaced.
+  const char* NotReplaceable(const std::string& name) const;
   // Whether the folder still stands at its path: not removed or renamed meanwhile.
   bool StillThere() const;
-  // Removes the temporary files that no living writer holds.
-  void RemoveLeftovers() const;
+  // Whether the folder is /dev or lies below it: no file of the program goes among devices.
+  bool OfDevices() const;
+  // Removes the temporary files of runs that ended without removing them: names in the form
+  // that the program gives them, of a process that no longer runs, regular files that no
+  // writer holds. Only under the folder's lock, which a run holds while it puts files in
+  // place, so that no run's files are taken while it moves them.
+  void RemoveLeftovers(const FolderLock& held) const;
+};
+
+// Holds a folder locked against the other runs while it lives. A lock that another run keeps
+// longer than a moment is waited for, and standard error says so.
+class FolderLock {
+public:
+  explicit FolderLock(const Folder& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+  int Fd;
 };
 
 class WholeFile {
 public:
   FILE* F = nullptr;  // the temporary file, open for writing; null when it cannot be made
+  int Error = 0;      // why not, an errno value
 
   explicit WholeFile(const Folder& folder);
   // Removes the temporary file unless it was put in place.
@@ -41,13 +79,21 @@ public:
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
-  // Flushes the file to the disk and renames it to `name` in its folder. False when any of
-  // that failed; the temporary file is then removed and what stood at `name` stays.
-  bool Commit(const std::string& name);
+  // Writes out what is buffered and syncs the file to the disk. The system's reason when
+  // that failed, else null.
+  const char* Flush();
+  // The temporary file's name in its folder.
+  const std::string& Name() const { return Temporary; }
+  // The file stands under its own name now: there is no temporary to remove any more.
+  void Placed();
   // Removes the temporary file now.
   void Discard();
 
 private:
   const Folder& In;
   std::string Temporary;
+  int Note = -1;  // of the temporary files of the process
 };
+
+// A name that no file of the folder has, in the temporaries' form, for a file kept aside.
+std::string TemporaryName();

@@ -44,10 +44,11 @@ void AppendUtf8(std::string& out, char32_t u) {
   }
 }
 
-// The character that starts at s[i], or -1 for a malformed sequence (a stray continuation
-// byte, a truncated or overlong sequence, a surrogate, a value past U+10FFFF); `length` is
-// the number of bytes to step over.
-long DecodeUtf8(std::string_view s, size_t i, size_t& length) {
+}  // namespace
+
+// A malformed sequence is a stray continuation byte, a truncated or overlong sequence, a
+// surrogate or a value past U+10FFFF.
+long Utf8Character(std::string_view s, size_t i, size_t& length) {
   const unsigned char c = s[i];
   length = 1;
   if (c < 0x80) return c;
@@ -71,8 +72,6 @@ long DecodeUtf8(std::string_view s, size_t i, size_t& length) {
   return static_cast<long>(u);
 }
 
-}  // namespace
-
 char32_t Cp866ToUnicode(unsigned char c) { return c < 0x80 ? c : Upper[c - 0x80]; }
 
 int UnicodeToCp866(char32_t u) {
@@ -93,9 +92,38 @@ std::string Utf8ToCp866(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0, length; i < utf8.size(); i += length) {
-    const long u = DecodeUtf8(utf8, i, length);
+    const long u = Utf8Character(utf8, i, length);
     const int c = u < 0 ? -1 : UnicodeToCp866(static_cast<char32_t>(u));
     out += c < 0 ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
+bool IsControl(char32_t u) { return u < 0x20 || (u >= 0x7F && u < 0xA0); }
+
+void EscapeByte(unsigned char c, char* to) {
+  static const char hex[] = "0123456789ABCDEF";
+  to[0] = '\\';
+  to[1] = 'x';
+  to[2] = hex[c >> 4];
+  to[3] = hex[c & 0xF];
+  to[4] = 0;
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0, length; i < text.size(); i += length) {
+    const long u = Utf8Character(text, i, length);
+    if (u >= 0 && !IsControl(static_cast<char32_t>(u))) {
+      out.append(text.substr(i, length));
+      continue;
+    }
+    for (size_t k = i; k < i + length; ++k) {
+      char escape[5];
+      EscapeByte(static_cast<unsigned char>(text[k]), escape);
+      out += escape;
+    }
   }
   return out;
 }

@@ -33,8 +33,8 @@ constexpr const char* Source[errLast + 1] = {
     "Установленная видеокарта не поддерживает режимы HiColor и TrueColor 640x480",
     "В файле '\1'\nдлина одной строки не должна превышать 79 символов",
     "Неизвестная команда '\1' в файле 'wins.dat'\nСписок допустимых команд:",
-    "Окно номер \1 не найдено.\nВ файле 'wins.dat' окна должны следовать в порядке возрастания их "
-    "номеров",
+    ("Окно номер \1 не найдено.\nВ файле 'wins.dat' окна должны следовать в порядке возрастания "
+     "их номеров"),
     "Неправильный формат файла '\1'",
     "Превышен допустимый объём изображения в файле '\1'",
     "Ошибка при регистрации шрифта (\1)",
@@ -90,15 +90,15 @@ const Texts texts;
 // key is awaited) writes its message on standard output alone and ends the program at once.
 bool active = false;
 
-// Writes code page 866 text to the text screen and, as UTF-8, to standard output, through a
-// buffer of its own.
+// Writes code page 866 text to the text screen and, as UTF-8, to standard output, each
+// through a buffer of its own.
 class Screen {
 public:
   explicit Screen(bool text) : Text(text) {}
 
   void Put(char c) {
-    Buffer[Count++] = c;
-    if (Count == sizeof Buffer - 1) Flush();
+    PutScreen(c);
+    PutOutput(texts.Utf8[static_cast<unsigned char>(c)]);
   }
   void Put(const char* cp866) {
     while (*cp866) Put(*cp866++);
@@ -106,17 +106,31 @@ public:
   // A text that may come from a file: a control byte would act on the screen or the
   // terminal, so it is shown as \xHH.
   void PutText(const char* cp866) {
-    static const char hex[] = "0123456789ABCDEF";
     for (; *cp866; ++cp866) {
       const unsigned char c = static_cast<unsigned char>(*cp866);
-      if (c >= 0x20 && c != 0x7F) {
+      if (c >= 0x20 && c != 0x7F)
         Put(*cp866);
+      else
+        PutEscape(c, true, true);
+    }
+  }
+  // A name as the system gives it, UTF-8: on standard output as it is, on the screen in code
+  // page 866. A control character, a byte that is no UTF-8, and on the screen a character
+  // that code page 866 lacks, are shown as \xHH.
+  void PutName(const char* utf8) {
+    const std::string_view s(utf8);
+    for (size_t i = 0, length; i < s.size(); i += length) {
+      const long u = Utf8Character(s, i, length);
+      const bool shown = u >= 0 && !IsControl(static_cast<char32_t>(u));
+      const int c = shown ? UnicodeToCp866(static_cast<char32_t>(u)) : -1;
+      if (c >= 0) {
+        Put(static_cast<char>(c));
         continue;
       }
-      Put('\\');
-      Put('x');
-      Put(hex[c >> 4]);
-      Put(hex[c & 0xF]);
+      for (size_t k = i; k < i + length; ++k)
+        PutEscape(static_cast<unsigned char>(s[k]), true, !shown);
+      if (shown)
+        for (size_t k = i; k < i + length; ++k) PutOutput(s[k]);
     }
   }
   void PutNumber(int n) {
@@ -129,22 +143,44 @@ public:
     while (k) Put(digits[--k]);
   }
   void Flush() {
-    Buffer[Count] = 0;
-    if (Text) TextWrite(Buffer);
-    for (size_t i = 0; i < Count; ++i)
-      std::fputs(texts.Utf8[static_cast<unsigned char>(Buffer[i])], ErrorOutput);
-    Count = 0;
+    ScreenBuffer[ScreenCount] = 0;
+    if (Text) TextWrite(ScreenBuffer);
+    std::fwrite(OutputBuffer, 1, OutputCount, ErrorOutput);
+    ScreenCount = OutputCount = 0;
   }
 
 private:
+  void PutScreen(char c) {
+    ScreenBuffer[ScreenCount++] = c;
+    if (ScreenCount == sizeof ScreenBuffer - 1) Flush();
+  }
+  void PutOutput(char c) {
+    OutputBuffer[OutputCount++] = c;
+    if (OutputCount == sizeof OutputBuffer) Flush();
+  }
+  void PutOutput(const char* utf8) {
+    while (*utf8) PutOutput(*utf8++);
+  }
+  void PutEscape(unsigned char c, bool screen, bool output) {
+    char escape[5];
+    EscapeByte(c, escape);
+    for (const char* e = escape; *e; ++e) {
+      if (screen) PutScreen(*e);
+      if (output) PutOutput(*e);
+    }
+  }
+
   bool Text;
-  char Buffer[128];
-  size_t Count = 0;
+  char ScreenBuffer[128];
+  char OutputBuffer[512];
+  size_t ScreenCount = 0, OutputCount = 0;
 };
 
-// Opens an error screen: text mode 3, which also clears the screen.
+// Opens an error screen: text mode 3, which also clears the screen. Without a machine in
+// charge (memory ran out while the first one was made) the message goes to standard output
+// alone, as from within an error screen.
 Screen Open(bool& nested) {
-  nested = active;
+  nested = active || !MachineInCharge();
   active = true;
   if (!nested) {
     REGS r;
@@ -199,10 +235,12 @@ void HandErrorsOver(ErrorHandOver* to) { handOver = to; }
 
 void error(int flag, const char* str) { error(flag, str, {}); }
 
-void error(int flag, const char* str, std::span<const char* const> list) {
-  if (handOver) handOver->HandOver(flag, str);
-  bool nested;
-  Screen s = Open(nested);
+namespace {
+
+// The heading and the message of a numbered error, with `str` where the message embeds it,
+// written by `embed`.
+template <class Embed>
+void PutMessage(Screen& s, int flag, const char* str, Embed embed) {
   s.Put(texts.Heading);
   s.PutNumber(flag);
   s.Put(" !\n\n");
@@ -211,16 +249,39 @@ void error(int flag, const char* str, std::span<const char* const> list) {
       if (*p != '\1')
         s.Put(*p);
       else if (str)
-        s.PutText(str);
+        embed(str);
     }
+  } else if (str) {
+    embed(str);
+  } else {
+    s.Put(texts.Unknown);
+  }
+}
+
+}  // namespace
+
+void error(int flag, const char* str, std::span<const char* const> list) {
+  if (handOver) handOver->HandOver(flag, str);
+  bool nested;
+  Screen s = Open(nested);
+  PutMessage(s, flag, str, [&s](const char* text) { s.PutText(text); });
+  if (flag >= errFirst && flag <= errLast) {
     for (const char* word : list) {
       s.Put("\n  ");
       s.Put(word);
     }
-  } else if (str) {
-    s.PutText(str);
-  } else {
-    s.Put(texts.Unknown);
+  }
+  Stop(s, nested, flag);
+}
+
+void FileError(int flag, const char* name, const char* cause) {
+  if (handOver) handOver->HandOver(flag, name);
+  bool nested;
+  Screen s = Open(nested);
+  PutMessage(s, flag, name, [&s](const char* text) { s.PutName(text); });
+  if (cause) {
+    s.Put('\n');
+    s.PutName(cause);
   }
   Stop(s, nested, flag);
 }
@@ -238,8 +299,8 @@ void error(const char* str) {
 
 namespace {
 
-int holding = 0;             // the HeldChecks alive
-const char* held = nullptr;  // the first label of a check held back
+thread_local int holding = 0;             // the HeldChecks alive
+thread_local const char* held = nullptr;  // the first label of a check held back
 
 }  // namespace
 
@@ -249,6 +310,10 @@ void _Check(const char* Str) {
     return;
   }
   if (heapcheck() == HEAP_CORRUPT) error(errHeapDamaged, Str);
+}
+
+void _CheckOlder(const char* Str) {
+  if (heapcheckaside() == HEAP_CORRUPT) error(errHeapDamaged, Str);
 }
 
 HeldChecks::HeldChecks() { ++holding; }

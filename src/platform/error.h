@@ -38,6 +38,10 @@ enum ErrorNumber : int {
 [[noreturn]] void error(int flag, const char* str);
 // The same, with the words of `list` below the message, one to a line.
 [[noreturn]] void error(int flag, const char* str, std::span<const char* const> list);
+// The same for a file: `name` as the system names it, UTF-8 (shown so where it can be, in
+// code page 866 on the text screen, anything else as escapes), and below the message, on a
+// line of its own, the cause, such as the system's text for an error number; none when null.
+[[noreturn]] void FileError(int flag, const char* name, const char* cause);
 // Prints `str` alone ("Неизвестная ошибка" when null) and exits with status 255.
 [[noreturn]] void error(const char* str);
 // A thread that must not report an error itself (a worker of the frame loop, while the
@@ -53,10 +57,13 @@ public:
 void HandErrorsOver(ErrorHandOver* to);
 // Checks the heap; a damaged heap is error 1 with the label `Str`.
 void _Check(const char* Str);
+// Checks the blocks set aside for a rendering (heapcheckaside); damage to one is error 1 with
+// the label `Str`. The frame loop calls it after every row.
+void _CheckOlder(const char* Str);
 
-// Holds the heap checks back while it lives: a check then only notes its label, and one
-// check with the first label noted is made at the end. For work that makes one block after
-// another, such as reading a long window, where a check after each block would walk a heap
+// Holds the heap checks of the calling thread back while it lives: a check then only notes its
+// label, and one check with the first label noted is made at the end. For work that makes one block
+// after another, such as reading a long window, where a check after each block would walk a heap
 // that grows with them.
 class HeldChecks {
 public:

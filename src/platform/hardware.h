@@ -8,6 +8,14 @@
 #include <new>
 #include <vector>
 
+// Memory of the machine that cannot be had is handled as a failed new: the new handler runs
+// (it may make room, or end the program with error 4); without one, std::bad_alloc.
+inline void MachineMemoryRefused() {
+  std::new_handler handler = std::get_new_handler();
+  if (handler == nullptr) throw std::bad_alloc();
+  handler();
+}
+
 template <class T>
 struct HardwareAllocator {
   using value_type = T;
@@ -18,8 +26,10 @@ struct HardwareAllocator {
 
   T* allocate(std::size_t n) {
     if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-    if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
-    throw std::bad_alloc();
+    for (;;) {
+      if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+      MachineMemoryRefused();
+    }
   }
   void deallocate(T* p, std::size_t) { std::free(p); }
 

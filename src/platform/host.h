@@ -6,6 +6,11 @@
 
 class Machine;
 
+// The host of the machine in charge shows the screen at once and takes the input that came
+// until then (Host::ShowNow): what the program drops afterwards was made before the user saw
+// the screen.
+void ShowScreenNow();
+
 class Host {
 public:
   // Drives `pc` from now on; the destructor gives it back to the host that drove it before.
@@ -17,6 +22,9 @@ public:
   // Takes new input and redraws if due. `idle` is true when the poll found nothing for the
   // program, so a windowed host may wait a few milliseconds instead of spinning.
   virtual void Pump(bool idle) = 0;
+  // Shows the screen as it is now at once, without waiting for the next frame, then takes the
+  // input that came until then. A host without a window only takes the input.
+  virtual void ShowNow() { Pump(false); }
   // Whether this host has a window from which keys can come.
   virtual bool HasWindow() const = 0;
   // Whether a key can ever come: from a window, a terminal or a script of input.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/heap.h"
 #include "platform/textscreen.h"
 
@@ -66,7 +67,11 @@ Machine& CurrentMachine() {
   return *current;
 }
 
+bool MachineInCharge() { return current != nullptr; }
+
 Host& CurrentHost() { return CurrentMachine().Driver(); }
+
+void ShowScreenNow() { CurrentHost().ShowNow(); }
 
 std::size_t MemoryFromEnvironment() {
   const char* text = std::getenv("BOKAL_MEMORY");
@@ -74,7 +79,8 @@ std::size_t MemoryFromEnvironment() {
   char* end = nullptr;
   const unsigned long megabytes = std::strtoul(text, &end, 10);
   if (end == text || *end || megabytes < 1 || megabytes > 4095) {
-    std::fprintf(stderr, "BOKAL_MEMORY must be the memory in megabytes, 1 to 4095: '%s'\n", text);
+    std::fprintf(stderr, "BOKAL_MEMORY must be the memory in megabytes, 1 to 4095: '%s'\n",
+                 Printable(text).c_str());
     std::exit(2);
   }
   return std::size_t(megabytes) << 20;

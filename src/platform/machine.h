@@ -59,6 +59,8 @@ private:
 // The machine in charge. Using the emulated PC without one is a programming error: the
 // program ends with a message.
 Machine& CurrentMachine();
+// Whether a machine is in charge (not yet, while the first one is made).
+bool MachineInCharge();
 // The host that drives the machine in charge.
 Host& CurrentHost();
 

@@ -6,12 +6,16 @@
 #include <new>
 #include <utility>
 
+#include "platform/hardware.h"
+
 // An anonymous mapping: the system hands out zero pages as they are first touched, and takes
 // them back when the memory is cleared.
 VideoMemory::VideoMemory(std::size_t bytes) : Size(bytes) {
   if (bytes == 0) return;
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  void* p;
+  while ((p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) ==
+         MAP_FAILED)
+    MachineMemoryRefused();
   Bytes = static_cast<uint8_t*>(p);
 }
 

@@ -2,6 +2,7 @@
 // What the tracer renders: a camera, a list of point lights and a list of objects. The scene
 // only links the lights and objects; whoever adds them owns them.
 #include <cstdint>
+#include <vector>
 
 #include "math/color.h"
 #include "math/point.h"
@@ -23,16 +24,16 @@ public:
   Light* Lights = nullptr;    // head of the light list
   Object* Objects = nullptr;  // head of the object list
   Box Extent;                 // around the boxes of all objects added; unbounded before the first
-  // The boxes of the first Listed objects of the list, in list order and side by side by axis,
-  // so that a search tests two or four boxes at once. A scene of more objects tests their own
-  // boxes one after the other.
+  // The boxes of the objects in list order, in groups of Listed side by side by axis, so that a
+  // search tests two or four boxes at once.
   static constexpr int Listed = 32;
   struct Boxes {
     alignas(16) double Lo[3][Listed] = {};
     alignas(16) double Hi[3][Listed] = {};
     Object* Obj[Listed] = {};
-    int Count = 0;  // objects in the list, also beyond Listed
-  } Near;
+    int Count = 0;  // boxes in the group
+  };
+  std::vector<Boxes> Near;
 
   Scene() = default;
   Scene(const Scene&) = delete;
@@ -62,12 +63,18 @@ public:
   signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, Workers& pool);
 
   // The bits of the listed boxes (bit k for place k) that the half-line from o with the
-  // direction's component reciprocals r meets, two boxes at a time; Wide does four at a time
-  // and needs a processor with AVX2. Both give the same bits.
-  static uint32_t MetBoxes(const Boxes& N, const Point& o, const Vector& r);
-  static uint32_t MetBoxesWide(const Boxes& N, const Point& o, const Vector& r);
+  // direction's component reciprocals r meets, two boxes at a time, and in Entry[k] the ray
+  // parameter at which it enters box k when it meets it; Wide, on x86-64 only, does four at a
+  // time and needs a processor with AVX2. Both give the same bits and entries.
+  static uint32_t MetBoxes(const Boxes& N, const Point& o, const Vector& r, double Entry[Listed]);
+#if defined(__x86_64__)
+  static uint32_t MetBoxesWide(const Boxes& N, const Point& o, const Vector& r,
+                               double Entry[Listed]);
+#endif
 
 private:
+  // Puts object O's box into place k of the groups of Near.
+  void Place(int k, Object* O);
   // The primary ray of pixel (x, y) in a rectangle centred on (xc, yc).
   Ray PrimaryRay(int x, int y, int xc, int yc) const;
   // Show with the pool's threads; false, before anything was sent out, when the rows ahead

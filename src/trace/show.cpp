@@ -186,6 +186,7 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
       out.Screen->PutPixel(x, y, C);
       out.Picture->PutPixel(C);
     }
+    _CheckOlder("Scene::Show");
     // A key breaks off after a complete row and stays for the caller.
     if (out.Keys->KeyWaiting()) return 0;
   }
@@ -239,6 +240,7 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
       out.Picture->PutPixel(C);
     }
     rows.SentOut(row);
+    _CheckOlder("Scene::Show");
     if (out.Keys->KeyWaiting()) {
       fComplete = 0;
       break;

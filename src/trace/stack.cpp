@@ -33,3 +33,12 @@ void Stack::Get(StackItem& SI) {
   Count--;
   _Check("Stack::Get");
 }
+
+void Stack::Drop() {
+  if (Count == 0) error(errStackEmpty, nullptr);
+  StackItem* Old = Top;
+  Top = Old->Link;
+  delete Old;
+  Count--;
+  _Check("Stack::Get");
+}

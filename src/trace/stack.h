@@ -47,6 +47,9 @@ public:
   StackItem Get();
   // The same into SI, without a copy on the way.
   void Get(StackItem& SI);
+  // Pops the top record and frees it, for a caller that has read it in place through Look;
+  // errors and check as Get.
+  void Drop();
 };
 
 // Push and pop, the arrow pointing the way the record moves.

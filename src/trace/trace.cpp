@@ -7,7 +7,6 @@
 #include "trace/scene.h"
 
 Color Scene::Trace(Ray R) const {
-  signed char fReflected = 0;
   Stack S;
   Color I;
   StackItem SI;
@@ -19,59 +18,65 @@ Color Scene::Trace(Ray R) const {
   SI.It = SI.Is = Color();
   SI.M = 0;
   S << SI;
+  // The top record is worked on where it lies: a pending ray is expanded in its own record,
+  // and the record of a finished reflected ray becomes its refracted sibling. Either step
+  // stands for a pop and a push of the same record (the pop always leaves room for the push),
+  // so the heap changes (and is checked) only where a record is made or freed.
   while (!S.Empty()) {
-    S >> SI;
-    if (SI.Obj == nullptr) {
+    StackItem& T = *S.Look();
+    signed char fReflected = 0;
+    if (T.Obj == nullptr) {
       // A pending ray: find what it hits.
-      SI.Obj = Intersect(Ray(SI.P, SI.Dir), SI.d, SI.P);
-      if (SI.Obj == nullptr) {
+      T.Obj = Intersect(Ray(T.P, T.Dir), T.d, T.P);
+      if (T.Obj == nullptr) {
         // A miss leaves black in the parent; a missed reflected ray lets its sibling start.
-        if (SI.Type == RayType::v)
+        if (T.Type == RayType::v)
           I = Color();
-        else if (SI.Type == RayType::r)
+        else if (T.Type == RayType::r)
           fReflected = 1;
       } else {
-        SI.n = SI.Obj->Normal(SI.P);
-        if ((SI.n & SI.Dir) > 0) SI.n = -SI.n;
-        S << SI;
+        T.n = T.Obj->Normal(T.P);
+        if ((T.n & T.Dir) > 0) T.n = -T.n;
         // On a full stack the record gets no children at all.
         if (!S.Full()) {
           SI.Type = RayType::r;
-          SI.Dir = Reflected(SI.Dir, SI.n);
           SI.Obj = nullptr;
+          SI.Dir = Reflected(T.Dir, T.n);
+          SI.P = T.P;
           SI.d = 0;
           SI.It = SI.Is = Color();
+          SI.M = T.M;
           S << SI;
         }
+        continue;
       }
     } else {
       // Both children are done: shade the record and report to its parent.
-      I = GetI(SI);
-      if (SI.Type == RayType::r) {
-        S.Look()->Is = I;
+      I = GetI(T);
+      if (T.Type == RayType::r) {
+        T.Link->Is = I;
         fReflected = 1;
-      } else if (SI.Type == RayType::p) {
-        S.Look()->It = I;
+      } else if (T.Type == RayType::p) {
+        T.Link->It = I;
       }
     }
     if (fReflected) {
-      // The reflected child of the top record is done; its refracted sibling is due.
-      if (!S.Full()) {
-        StackItem* Base = S.Look();
-        SI.M = static_cast<signed char>(Base->Obj->M12 - Base->M);
-        double eta = Material(Base->M).Eta / Material(SI.M).Eta;
-        // Total internal reflection makes no refracted child.
-        if (Refracted(Base->Dir, Base->n, eta, SI.Dir)) {
-          SI.Type = RayType::p;
-          SI.Obj = nullptr;
-          SI.P = Base->P;
-          SI.d = 0;
-          SI.It = SI.Is = Color();
-          S << SI;
-        }
+      // The reflected child of the record below is done; its refracted sibling is due.
+      const StackItem& Base = *T.Link;
+      const auto m = static_cast<signed char>(Base.Obj->M12 - Base.M);
+      double eta = Material(Base.M).Eta / Material(m).Eta;
+      // Total internal reflection makes no refracted child.
+      if (Refracted(Base.Dir, Base.n, eta, T.Dir)) {
+        T.Type = RayType::p;
+        T.Obj = nullptr;
+        T.P = Base.P;
+        T.d = 0;
+        T.It = T.Is = Color();
+        T.M = m;
+        continue;
       }
-      fReflected = 0;
     }
+    S.Drop();
   }
   return I.Clip();
 }
@@ -110,8 +115,10 @@ Color Scene::GetI(const StackItem& SI) const {
       const Object* Obj = Intersect(path, d, P);
       if (Obj == nullptr) break;
       path.P = P;
-      // Absorption in medium m over the segment just crossed.
-      Ij = Ij * std::exp(Material(m).Kabs * (-d));
+      // Absorption in medium m over the segment just crossed; without absorption the factor
+      // is exactly 1.
+      const double kabs = Material(m).Kabs;
+      if (kabs != 0) Ij = Ij * std::exp(kabs * (-d));
       if (!(Ij.R > 0.05 || Ij.G > 0.05 || Ij.B > 0.05)) {
         flag = 0;
         break;
@@ -128,8 +135,9 @@ Color Scene::GetI(const StackItem& SI) const {
     I = I + (SP.Ks * Ij) * Highlight(S & Rj, SP.p);
   }
   I = ((I + (SP.Ka * Color(1, 1, 1)) * Ic) + SP.Ks * SI.Is) + SP.Kt * SI.It;
-  // Absorption along the ray that reached this point.
-  I = I * std::exp(Material(SI.M).Kabs * (-SI.d));
+  // Absorption along the ray that reached this point, which is nothing in a clear medium.
+  const double kabs = Material(SI.M).Kabs;
+  if (kabs != 0) I = I * std::exp(kabs * (-SI.d));
   I.Clip();
   return I;
 }

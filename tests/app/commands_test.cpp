@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/commands.h"
+#include "app/datafolder.h"
 #include "app/parameters.h"
 #include "desktop.h"
 #include "desktop/edit.h"
@@ -136,10 +138,10 @@ TEST_F(CommandsTest, ParameterCommandsTakeTheTextEditedLast) {
   InputLine = text;
   Send(A, 21);
   EXPECT_EQ(m_Glass.Eta, 1.7);
-  char big[] = "300";
-  InputLine = big;
-  Send(A, 15);
-  EXPECT_EQ(A.grcount, 44) << "kept in 8 bits";
+  char facets[] = "7.9";
+  InputLine = facets;
+  Send(A, cmFacets);
+  EXPECT_EQ(A.grcount, 7) << "truncated";
   char angle[] = "91";
   InputLine = angle;
   Send(A, 61);
@@ -147,6 +149,67 @@ TEST_F(CommandsTest, ParameterCommandsTakeTheTextEditedLast) {
   InputLine = nullptr;
   Send(A, 31);
   EXPECT_EQ(m_Water.Eta, 1.33) << "nothing edited: nothing stored";
+}
+
+// A text that its parameter does not take, as the edit line of the parameter left it: a beep,
+// nothing stored, and the line shows the value in effect again, drawn as its window draws it.
+// A text that it takes is stored without a beep and stays as typed.
+TEST_F(CommandsTest, ARefusedTextBeepsAndItsLineShowsTheValueInEffectAgain) {
+  struct Case {
+    std::vector<uint16_t> Open;
+    std::vector<int> Windows;  // on the screen, from the bottom up
+    uint16_t Command;
+    const char* Typed;
+    const char* Shown;  // empty: taken as typed
+  };
+  const std::vector<uint16_t> glass = {cmGlassWindow}, liquid = {cmLiquidChoice, cmOwnLiquid};
+  const std::vector<Case> cases = {
+      {{}, {1}, cmFacets, "1000", "10"},
+      {{}, {1}, cmFacets, "abc", "10"},
+      {{}, {1}, cmFacets, "0", "10"},
+      {{}, {1}, cmFacets, "2", "10"},
+      {{}, {1}, cmFacets, "-4", "10"},
+      {{}, {1}, cmFacets, "128", "10"},
+      {{}, {1}, cmFacets, "100000", "10"},
+      {{}, {1}, cmFacets, "6", ""},
+      {glass, {1, 2}, cmGlassEta, "abc", "1.5"},
+      {glass, {1, 2}, cmGlassKabs, "1,5", "0.01"},
+      {glass, {1, 2}, cmGlassKa, "0x10", "1"},
+      {glass, {1, 2}, cmGlassB, "inf", "0.3"},
+      {glass, {1, 2}, cmGlassEta, "1.7", ""},
+      {liquid, {1, 3}, cmLiquidEta, "nan", "1.33"},
+      {liquid, {1, 3}, cmLiquidKt, "1e999", "1"},
+      {{cmCameraWindow}, {1, 6}, cmCameraAngle, "nan", "11.3099"},
+      {{cmLightWindow}, {1, 7}, cmLightY, "nan", "150"},
+      {{cmLightWindow}, {1, 7}, cmLightI, "-1", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Command << " \"" << c.Typed << '"');
+    Application A;
+    {
+      InFolder data(ShippedData);
+      A.Wins->Read(1);
+    }
+    A.Wins->Draw();
+    for (uint16_t command : c.Open) Send(A, command);
+    const std::string before = ParameterText(A, c.Command);
+    // The line as the editing run left it.
+    WItem* line = A.Wins->Last->A_First;
+    while (line->Command != c.Command) line = line->Next;
+    line->Info.Edit->SetText(c.Typed);
+    line->Draw(0);
+    InputLine = line->Info.Edit->Text;
+    const int beeps = Desk.Beeps;
+    Send(A, c.Command);
+    const bool refused = *c.Shown != 0;
+    EXPECT_EQ(Desk.Beeps - beeps, refused ? 1 : 0);
+    EXPECT_STREQ(line->Info.Edit->Text, refused ? c.Shown : c.Typed);
+    if (refused) {
+      EXPECT_EQ(ParameterText(A, c.Command), before) << "nothing stored";
+      const std::vector<uint8_t> shown = Vga();
+      EXPECT_TRUE(shown == Drawn(c.Windows)) << "the line drawn with the value in effect";
+    }
+  }
 }
 
 // The texts of the edit lines of the topmost window, by command.
@@ -170,8 +233,8 @@ TEST_F(CommandsTest, AReopenedWindowShowsTheValuesInEffect) {
   const std::vector<uint16_t> glass = {12}, liquid = {13, 59}, camera = {18}, light = {19};
   const std::vector<Case> cases = {
       {21, glass, {20}, "1.7", "1.7"},     {22, glass, {20}, "0.010", "0.01"},
-      {210, glass, {20}, "1e-7", "1e-07"}, {27, glass, {20}, " 12abc", "12"},
-      {31, liquid, {30}, "1.360", "1.36"}, {38, liquid, {30}, "", "0"},
+      {210, glass, {20}, "1e-7", "1e-07"}, {27, glass, {20}, "12.", "12"},
+      {31, liquid, {30}, "1.360", "1.36"}, {38, liquid, {30}, "0.0", "0"},
       {61, camera, {60}, "45", "45"},      {61, camera, {60}, "91", "10"},
       {71, light, {70}, "50", "100"},      {73, light, {70}, "0", "-100"},
       {74, light, {70}, "0.5", "0.5"},
@@ -225,20 +288,37 @@ TEST_F(CommandsTest, WindowListGoesToStandardOutput) {
             "N = 2, X = 216, Y = 8\nN = 6, X = 216, Y = 384\n");
 }
 
-TEST_F(CommandsTest, FreeMemoryIsDrawnInTheCorner) {
+// '*' on the main window, twice: the second number, a digit shorter, takes the place of the
+// first, in the rows above the main window's frame.
+TEST_F(CommandsTest, FreeMemoryReplacesTheNumberBeforeItAboveTheMainWindow) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's heap has no limit";
   Application A;
-  SetHeapLimit(HeapInUse() + 123456789);
+  {
+    InFolder data(ShippedData);
+    A.Wins->Read(1);
+  }
+  A.Wins->Draw();
+  const std::vector<uint8_t> desktop = Vga();
+  std::vector<uint8_t> shown;
+  shown.reserve(desktop.size());
+  SetHeapLimit(HeapInUse() + 1100000);
+  Send(A, cmShowMemory);
+  const std::vector<char> taken(200000);  // the free memory falls below 1000000
   const unsigned long expected = coreleft();
-  Send(A, 65532);
-  const std::vector<uint8_t> drawn = Vga();
+  Send(A, cmShowMemory);
+  shown.assign(Card().Vga.begin(), Card().Vga.end());
   SetHeapLimit(HeapUnlimited);
-  cleardevice();
+  EXPECT_EQ(expected, 900000u);
+  // The desktop with the second number alone, in white from (2, 0).
+  Card().Vga.assign(desktop.begin(), desktop.end());
   setcolor(15);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  outtextxy(2, 2, std::to_string(expected).c_str());
-  EXPECT_EQ(expected, 123456789u);
-  EXPECT_TRUE(drawn == Vga()) << "the digits of " << expected << " in white at (2, 2)";
+  outtextxy(2, 0, std::to_string(expected).c_str());
+  EXPECT_TRUE(shown == Vga()) << "the digits of " << expected << " alone, in white at (2, 0)";
+  const TRect& main = A.Wins->Last->R;
+  EXPECT_TRUE(std::equal(shown.begin() + (main.P.Y - 1) * 640, shown.end(),
+                         desktop.begin() + (main.P.Y - 1) * 640))
+      << "the main window's frame and everything below it as they were";
 }
 
 TEST_F(CommandsTest, FreeMemoryOnADamagedHeapIsError1) {

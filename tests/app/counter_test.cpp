@@ -1,5 +1,7 @@
-#include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "app/application.h"
 #include "app/counter.h"
@@ -48,42 +50,44 @@ TEST_F(CounterTest, DamagedCounterTakesTheNumberAfterTheHighestPicture) {
     WriteBytes(CounterFile, c.Bytes);
     for (const char* p : c.Pictures) WriteBytes(std::string("PICT/") + p, {1});
     ::Folder pictures("PICT");
+    const char* refused = nullptr;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(TakePictureNumber(pictures, true), c.Expected) << testing::PrintToString(c.Bytes);
+    EXPECT_EQ(TakePictureNumber(pictures, true, refused), c.Expected)
+        << testing::PrintToString(c.Bytes);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("PICT/pict_num.dat"), std::string::npos) << said;
   }
   WriteBytes(CounterFile, {0x2A, 0x00});
   ::Folder pictures("PICT");
+  const char* refused = nullptr;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(TakePictureNumber(pictures, true), 42);
+  EXPECT_EQ(TakePictureNumber(pictures, true, refused), 42);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a whole counter is taken silently";
 }
 
-TEST_F(CounterTest, WriteReplacesTheFileWithExactlyTwoBytes) {
+// A counter that is no regular file is refused with the reason, and not waited on.
+TEST_F(CounterTest, CounterThatIsNoRegularFileIsRefused) {
   std::filesystem::create_directory("PICT");
-  WriteBytes(CounterFile, {9, 9, 9, 9});
-  ASSERT_TRUE(WritePictureCounter(::Folder("PICT"), 0x1234));
-  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{0x34, 0x12}));
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("PICT")) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+  ASSERT_EQ(mkfifo(CounterFile, 0666), 0);
+  ::Folder pictures("PICT");
+  const char* refused = nullptr;
+  EXPECT_EQ(TakePictureNumber(pictures, false, refused), -1);
+  EXPECT_STREQ(refused, "not a regular file");
 }
 
-TEST_F(CounterTest, FailedWriteLeavesTheOldFile) {
-  EXPECT_FALSE(WritePictureCounter(::Folder("PICT"), 1)) << "no folder";
+// The counter is written as exactly two bytes, little-endian, and reaches the disk.
+TEST_F(CounterTest, WriteGivesExactlyTwoBytes) {
   std::filesystem::create_directory("PICT");
-  WriteBytes(CounterFile, {7, 0});
-  std::filesystem::permissions(
-      "PICT", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(WritePictureCounter(::Folder("PICT"), 8)) << "the temporary file cannot be made";
-  }
-  std::filesystem::permissions("PICT", std::filesystem::perms::owner_all);
-  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{7, 0}));
+  ::Folder pictures("PICT");
+  WholeFile counter(pictures);
+  EXPECT_EQ(WritePictureCounter(counter, 0x1234), nullptr);
+  EXPECT_EQ(Bytes("PICT/" + counter.Name()), (std::vector<uint8_t>{0x34, 0x12}));
+}
+
+TEST_F(CounterTest, WriteThatCannotBeMadeGivesTheReason) {
+  ::Folder missing("PICT");
+  WholeFile counter(missing);
+  EXPECT_STREQ(WritePictureCounter(counter, 1), strerror(ENOENT));
 }
 
 TEST_F(CounterTest, ApplicationStartsWithTheStoredCounterAndTheStartValues) {
@@ -101,13 +105,6 @@ TEST_F(CounterTest, ApplicationStartsWithTheStoredCounterAndTheStartValues) {
   EXPECT_EQ(A.L.C.Z, -100);
   EXPECT_TRUE(A.L.I == Color(1, 1, 1));
   EXPECT_EQ(A.Keys.First, nullptr);
-}
-
-TEST_F(CounterTest, LockIsExclusiveAmongOpenings) {
-  std::filesystem::create_directory("PICT");
-  ::Folder mine("PICT"), other("PICT");
-  CounterLock lock(mine);
-  EXPECT_NE(flock(other.Fd, LOCK_EX | LOCK_NB), 0) << "a second opening cannot take the lock";
 }
 
 }  // namespace

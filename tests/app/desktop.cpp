@@ -10,6 +10,7 @@
 #include "desktop/windows.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/sound.h"
 
 // BOKAL_TEST_DATA is tests/app/data of the source tree.
 const std::string ShippedData =
@@ -37,6 +38,14 @@ void DesktopHost::Pump(bool idle) {
     AtEnd();
   else
     PushKey(27);
+}
+
+bool DesktopHost::HasSpeaker() const {
+  if (const unsigned tone = SpeakerFrequency()) {
+    ++Beeps;
+    Tone = tone;
+  }
+  return false;
 }
 
 void DesktopTest::SetUp() {

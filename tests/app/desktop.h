@@ -22,12 +22,17 @@ class DesktopHost : public HeadlessHost {
 public:
   using HeadlessHost::HeadlessHost;
   void Pump(bool idle) override;
+  // Asked while the speaker sounds, for the length of a beep: counts the beep. The machine
+  // stays silent.
+  bool HasSpeaker() const override;
 
   std::function<void()> AtEnd;  // instead of Esc
   std::vector<uint8_t> Screen;  // the desktop's palette indices at the end of the script
   // Every video mode that a poll found; kept without allocating, so that the program's
   // blocks can be counted.
   std::array<bool, 0x200> ModesSeen{};
+  mutable int Beeps = 0;      // beeps sounded
+  mutable unsigned Tone = 0;  // the frequency of the last one
 
 private:
   int Quiet = 0;

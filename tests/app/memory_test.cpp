@@ -38,9 +38,9 @@ TEST_F(MemoryTest, FreeMemoryIsWhatTheMachinesMemoryLeaves) {
   cleardevice();
   setcolor(15);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  outtextxy(2, 2, text.c_str());
+  outtextxy(2, 0, text.c_str());
   EXPECT_TRUE(drawn == std::vector<uint8_t>(Card().Vga.begin(), Card().Vga.end()))
-      << "the digits of " << expected << " in white at (2, 2)";
+      << "the digits of " << expected << " in white at (2, 0)";
   const TRect& main = A.Wins->Last->R;
   EXPECT_LE(2 + textwidth(text.c_str()), main.P.X + main.dX) << "within the main window's width";
 }

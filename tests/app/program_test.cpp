@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "desktop.h"
 #include "desktop/allimages.h"
 #include "desktop/windows.h"
@@ -63,7 +64,8 @@ TEST_F(ProgramTest, TypedGlassIndexAndVesselFromTheIconReachThePicture) {
   EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
   EXPECT_TRUE(picture == Picture([](Application& A) {
                 m_Glass.Eta = 1.7;
-                A.Type2();
+                A.Type = 2;
+                RenderVessel(A);
               }))
       << "the wine glass with the glass index 1.7";
 }
@@ -79,7 +81,9 @@ TEST_F(ProgramTest, FacetedTumblerWithTheTypedNumberOfFacets) {
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(Bytes("PICT/pict0000.tga") == Picture([](Application& A) {
                 A.grcount = 6;
-                A.Type4();
+                A.Type = 1;
+                A.fgr = 1;
+                RenderVessel(A);
               }))
       << "the tumbler with six facets";
 }
@@ -157,10 +161,12 @@ TEST_F(ProgramTest, EveryOptionalWindowOpensBesideTheOthers) {
   EXPECT_EQ(Desk.Screen, Drawn({1, 2, 4, 6, 7, 5}));
 }
 
-// The machine of a run that counts the renderings; `During` happens at the start of each.
+// The machine of a run that counts the renderings; `During` happens at the start of each,
+// `After` at the first pump after a picture left the screen: what the user did after the key
+// that ended the picture's wait, while the desktop was not back on the screen yet.
 class RenderingHost : public DesktopHost {
 public:
-  std::function<void()> During;
+  std::function<void()> During, After;
   int Renderings = 0;
 
   void Pump(bool idle) override {
@@ -169,6 +175,7 @@ public:
       ++Renderings;
       if (During) During();
     }
+    if (!rendering && Rendering && After) After();
     Rendering = rendering;
     DesktopHost::Pump(idle);
   }
@@ -177,17 +184,17 @@ private:
   bool Rendering = false;
 };
 
-// What the user does while a picture is rendered, after a rendering started with Enter on
-// its button; a rendering after the first is broken off at once.
-struct WhileRendering {
+// What the user does, by name.
+struct Action {
   const char* Name;
   std::function<void()> Act;
 };
 
-void PrintTo(const WhileRendering& w, std::ostream* os) { *os << w.Name; }
+void PrintTo(const Action& a, std::ostream* os) { *os << a.Name; }
 
-class WhileRenderingTest : public DesktopTest,
-                           public testing::WithParamInterface<WhileRendering> {};
+// What the user does while a picture is rendered, after a rendering started with Enter on
+// its button; a rendering after the first is broken off at once.
+class WhileRenderingTest : public DesktopTest, public testing::WithParamInterface<Action> {};
 
 TEST_P(WhileRenderingTest, LeavesNoTraceOnTheDesktop) {
   RenderingHost host;
@@ -205,27 +212,65 @@ TEST_P(WhileRenderingTest, LeavesNoTraceOnTheDesktop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, WhileRenderingTest,
-    testing::Values(WhileRendering{"AClickOnTheRenderButton",
-                                   [] {
-                                     MouseButton(kLeftButton, true);
-                                     MouseButton(kLeftButton, false);
-                                   }},
-                    WhileRendering{"ThreeClicks",
-                                   [] {
-                                     for (int i = 0; i < 3; ++i) {
-                                       MouseButton(kLeftButton, true);
-                                       MouseButton(kLeftButton, false);
-                                     }
-                                   }},
-                    WhileRendering{"AClickOnTheExitButton",
-                                   [] {
-                                     const PointXY exit = Item(1, 17);
-                                     MouseMotion(exit.X, exit.Y);
-                                     MouseButton(kLeftButton, true);
-                                     MouseButton(kLeftButton, false);
-                                   }},
-                    WhileRendering{"EscAfterTheKeyThatBreaksItOff", [] { PushKey(27); }}),
-    [](const testing::TestParamInfo<WhileRendering>& i) { return std::string(i.param.Name); });
+    testing::Values(Action{"AClickOnTheRenderButton",
+                           [] {
+                             MouseButton(kLeftButton, true);
+                             MouseButton(kLeftButton, false);
+                           }},
+                    Action{"ThreeClicks",
+                           [] {
+                             for (int i = 0; i < 3; ++i) {
+                               MouseButton(kLeftButton, true);
+                               MouseButton(kLeftButton, false);
+                             }
+                           }},
+                    Action{"AClickOnTheExitButton",
+                           [] {
+                             const PointXY exit = Item(1, 17);
+                             MouseMotion(exit.X, exit.Y);
+                             MouseButton(kLeftButton, true);
+                             MouseButton(kLeftButton, false);
+                           }},
+                    Action{"EscAfterTheKeyThatBreaksItOff", [] { PushKey(27); }}),
+    [](const testing::TestParamInfo<Action>& i) { return std::string(i.param.Name); });
+
+class AfterThePictureTest : public DesktopTest, public testing::WithParamInterface<Action> {};
+
+// A finished picture ended with a space; the input that follows it comes before the desktop
+// is back on the screen, and is dropped: no second rendering, no end of the program.
+TEST_P(AfterThePictureTest, InputBeforeTheDesktopIsBackIsDropped) {
+  RenderingHost host;
+  host.During = [&host] {
+    if (host.Renderings > 1) PushKey(' ');  // breaks a second rendering off at once
+  };
+  host.After = GetParam().Act;
+  const PointXY render = Item(1, cmRender);
+  host.MoveMouse(render.X, render.Y);
+  host.Key(13);
+  host.WaitForGetch();
+  host.Key(' ');
+  host.Idle(10);             // time for what came meanwhile to act, if it does
+  host.MoveMouse(600, 470);  // then away from every button
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(host.Renderings, 1);
+  EXPECT_FALSE(host.Screen.empty()) << "the program ended before its script did";
+  EXPECT_EQ(host.Screen, Drawn({1})) << "no window opened";
+}
+
+void Click(PointXY p) {
+  MouseMotion(p.X, p.Y);
+  MouseButton(kLeftButton, true);
+  MouseButton(kLeftButton, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, AfterThePictureTest,
+    testing::Values(Action{"Esc", [] { PushKey(27); }}, Action{"AltX", [] { PushExtendedKey(45); }},
+                    Action{"EnterOnTheRenderButton", [] { PushKey(13); }},
+                    Action{"AClickOnTheRenderButton", [] { Click(Item(1, cmRender)); }},
+                    Action{"AClickOnTheExitButton", [] { Click(Item(1, cmExit)); }},
+                    Action{"AClickOnTheGlassButton", [] { Click(Item(1, cmGlassWindow)); }}),
+    [](const testing::TestParamInfo<Action>& i) { return std::string(i.param.Name); });
 
 // A click on the finished picture, on the place of the render button or of the exit button,
 // before the key that ends the picture's wait.

@@ -1,16 +1,22 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/application.h"
 #include "app/counter.h"
 #include "fixture.h"
 #include "objects/circle.h"
+#include "output/targa.h"
 #include "output/wholefile.h"
+#include "platform/headless/png.h"
 #include "platform/keyboard.h"
 #include "support/fatal.h"
 #include "trace/scene.h"
@@ -32,7 +38,8 @@ protected:
 TEST_F(RenderTest, ReportHasTheThirtyLinesWithTheStartValues) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  A.Type1();
+  A.Type = 1;
+  RenderVessel(A);
   const std::vector<std::string> expected = {"Параметры стекла",
                                              "  Eta  = 1.5",
                                              "  Kabs = 0.01",
@@ -160,7 +167,8 @@ TEST_F(RenderTest, PictureIsTheSameInEveryModeAndOnTheScreen) {
   for (int16_t mode : {0x110, 0x111, 0x112}) {
     Application A{WithoutDesktop()};
     A.VESAMode = mode;
-    A.Type1();
+    A.Type = 1;
+    RenderVessel(A);
     pictures.push_back(Bytes("PICT/pict" +
                              std::string(mode == 0x110   ? "0000"
                                          : mode == 0x111 ? "0001"
@@ -284,25 +292,96 @@ TEST_F(RenderTest, NumberIsTakenAtEachRendering) {
   EXPECT_EQ(A.PictN, 2);
 }
 
-// A temporary file that no living writer holds is a leftover of a killed run; the next
-// rendering removes it. One that is held stays.
-TEST_F(RenderTest, LeftoversOfKilledRunsAreRemoved) {
+// A process that has ended.
+pid_t EndedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A temporary file of a run that ended without removing it is removed by the next rendering:
+// a file named as the program names its temporaries, with the number of a process that has
+// ended, and that no writer holds. Nothing else is: not a living process's file, not a held
+// one, not a user's file that merely begins like a temporary, not a folder.
+TEST_F(RenderTest, OnlyTheTemporariesOfEndedRunsAreRemoved) {
   std::filesystem::create_directory("PICT");
-  const std::string left = std::string("PICT/") + TemporaryPrefix + "left";
-  const std::string held = std::string("PICT/") + TemporaryPrefix + "held";
+  const std::string prefix = std::string("PICT/") + TemporaryPrefix;
+  const std::string ended = std::to_string(EndedProcess()), living = std::to_string(getpid());
+  const std::string left = prefix + ended + "-0123456789ab";
+  const std::string held = prefix + ended + "-heldheldheld";
+  const std::vector<std::string> kept = {prefix + living + "-0123456789ab", held,
+                                         prefix + "notes.txt", prefix + ended + "-0123456789a",
+                                         prefix + ended + "x-0123456789ab"};
   WriteBytes(left, {1, 2, 3});
-  WriteBytes(held, {1, 2, 3});
+  for (const std::string& k : kept) WriteBytes(k, {1, 2, 3});
+  std::filesystem::create_directory(prefix + ended + "-folderfolder");
   const int fd = open(held.c_str(), O_RDONLY);
   ASSERT_EQ(flock(fd, LOCK_EX), 0);
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   RenderDisc(A);
-  EXPECT_FALSE(std::filesystem::exists(left));
-  EXPECT_TRUE(std::filesystem::exists(held));
   close(fd);
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator("PICT")) files += e.path() != held;
-  EXPECT_EQ(files, 3) << "the picture, its report and the counter";
+  EXPECT_FALSE(std::filesystem::exists(left));
+  for (const std::string& k : kept) EXPECT_EQ(Bytes(k), (std::vector<uint8_t>{1, 2, 3})) << k;
+  EXPECT_TRUE(std::filesystem::is_directory(prefix + ended + "-folderfolder"));
+  EXPECT_TRUE(std::filesystem::exists("PICT/pict0000.tga"));
+}
+
+// A name of the program's temporary files is no output: a later run could take it for one.
+TEST_F(RenderTest, OutputNamedLikeATemporaryIsRefused) {
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  A.Output = std::string(TemporaryPrefix) + "mine.tga";
+  EXPECT_FATAL(RenderDisc(A), 18, "Не могу создать файл '" + A.Output + "'");
+  EXPECT_TRUE(std::filesystem::is_empty(".")) << "nothing was written";
+}
+
+// The number of a rendering broken off, or killed before the counter moved on, is taken
+// again by the next one: its files are those of the next rendering alone, without the PNG
+// copy that the earlier one made.
+TEST_F(RenderTest, ReusedNumberCarriesOnlyTheFilesOfItsRendering) {
+  std::filesystem::create_directory("PICT");
+  for (const char* name : {"PICT/pict0000.tga", "PICT/pict0000.dat", "PICT/pict0000.png"})
+    WriteBytes(name, {'o', 'l', 'd'});
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  RenderDisc(A);
+  EXPECT_FALSE(std::filesystem::exists("PICT/pict0000.png")) << "a PNG of another rendering";
+  EXPECT_EQ(Bytes("PICT/pict0000.tga").size(), 18u + 4 + 200 * 480 * 3);
+  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{1, 0}));
+}
+
+bool CopyAsPng(FILE* targa, FILE* png) {
+  RgbImage image;
+  return ReadTarga(targa, image) && WritePng(png, image);
+}
+
+// The folder whose lock the PNG copy below tests, and what it found.
+const char* LockedFolder = nullptr;
+bool LockWasFree = false;
+
+bool CopyAsPngNotingTheLock(FILE* targa, FILE* png) {
+  const int fd = open(LockedFolder, O_RDONLY | O_DIRECTORY);
+  LockWasFree = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return CopyAsPng(targa, png);
+}
+
+// The PNG copy, which takes long for a large picture, is made before the folder is locked:
+// the other renderings in the folder need not wait for it.
+TEST_F(RenderTest, PngCopyIsMadeWithoutTheFolderLocked) {
+  for (const char* output : {"", "out.tga"}) {
+    Application A{WithoutDesktop()};
+    A.VESAMode = 0x112;
+    A.Output = output;
+    A.PngCopy = CopyAsPngNotingTheLock;
+    LockedFolder = *output ? "." : "PICT";
+    LockWasFree = false;
+    RenderDisc(A);
+    EXPECT_TRUE(LockWasFree) << LockedFolder;
+    EXPECT_TRUE(std::filesystem::exists(*output ? "out.png" : "PICT/pict0000.png"));
+  }
 }
 
 // A PNG copy that fails is error 18 with the PNG's name, before any file is in place.
@@ -351,5 +430,113 @@ INSTANTIATE_TEST_SUITE_P(
       std::replace(name.begin(), name.end(), '.', '_');
       return name + (i.param.Directory ? "IsAFolder" : "OnAFullDisk");
     });
+
+// One call that puts the files in place fails, as on a full disk or a failing one.
+struct Fault {
+  const char* Name;
+  enum Kind { Rename, FileSync, FolderSync, CounterWrite } What;
+  const char* Target;  // the name renamed onto; for a file's sync the kind of file, "report"
+  int Error;
+  const char* Output;  // "" for the numbered files
+  bool Png;
+  const char* Shown;  // the name the message gives
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.Name; }
+
+const Fault* Injected = nullptr;
+
+bool IsReport(int fd) {
+  char first[2];
+  return pread(fd, first, 2, 0) == 2 && memcmp(first, "\xD0\x9F", 2) == 0;  // "П"
+}
+
+int FailingSync(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 &&
+      ((Injected->What == Fault::FolderSync && S_ISDIR(st.st_mode)) ||
+       (Injected->What == Fault::FileSync && S_ISREG(st.st_mode) && IsReport(fd)))) {
+    errno = Injected->Error;
+    return -1;
+  }
+  return fsync(fd);
+}
+
+int FailingRename(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (Injected->What == Fault::Rename && strcmp(to, Injected->Target) == 0) {
+    errno = Injected->Error;
+    return -1;
+  }
+  return renameat(fromFolder, from, toFolder, to);
+}
+
+ssize_t FailingWrite(int fd, const void* bytes, size_t size) {
+  if (Injected->What == Fault::CounterWrite) {
+    errno = Injected->Error;
+    return -1;
+  }
+  return write(fd, bytes, size);
+}
+
+class PlacingFailure : public RenderTest, public testing::WithParamInterface<Fault> {};
+
+// Whatever call fails once the first file could be in place, the rendering ends with error 18,
+// the name of the file it could not make and the system's reason, and leaves the folder as it
+// was: no file of the new picture, the counter where it stood, an earlier picture at the
+// output whole.
+TEST_P(PlacingFailure, LeavesTheFolderAsItWas) {
+  const Fault& f = GetParam();
+  const std::string folder = *f.Output ? "." : "PICT";
+  std::filesystem::create_directory("PICT");
+  const std::vector<uint8_t> counter = {5, 0};
+  WriteBytes(CounterFile, counter);
+  const std::vector<std::string> earlier = {"out.tga", "out.dat", "out.png"};
+  if (*f.Output)
+    for (const std::string& name : earlier) WriteBytes(name, {'o', 'l', 'd', uint8_t(name[4])});
+  const auto before = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }();
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  A.Output = f.Output;
+  if (f.Png) A.PngCopy = CopyAsPng;
+  EXPECT_FATAL(
+      {
+        Injected = &f;
+        Calls.Fsync = FailingSync;
+        Calls.Rename = FailingRename;
+        Calls.Write = FailingWrite;
+        RenderDisc(A);
+      },
+      18, std::string("Не могу создать файл '") + f.Shown + "'\n" + strerror(f.Error) + "\n");
+  std::vector<std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    after.push_back(e.path().filename().string());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Bytes(CounterFile), counter);
+  if (*f.Output) {
+    for (const std::string& name : earlier)
+      EXPECT_EQ(Bytes(name), (std::vector<uint8_t>{'o', 'l', 'd', uint8_t(name[4])})) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlacingFailure,
+    testing::Values(
+        Fault{"ReportRenamed", Fault::Rename, "pict0005.dat", EIO, "", false, "PICT/pict0005.dat"},
+        Fault{"PngRenamed", Fault::Rename, "pict0005.png", EIO, "", true, "PICT/pict0005.png"},
+        Fault{"CounterRenamed", Fault::Rename, "pict_num.dat", EIO, "", true, "PICT/pict_num.dat"},
+        Fault{"CounterWritten", Fault::CounterWrite, "", ENOSPC, "", false, "PICT/pict_num.dat"},
+        Fault{"FolderSynced", Fault::FolderSync, "", EIO, "", true, "PICT/pict0005.tga"},
+        Fault{"ReportSynced", Fault::FileSync, "report", EIO, "", false, "PICT/pict0005.dat"},
+        Fault{"OutputReportRenamed", Fault::Rename, "out.dat", EIO, "out.tga", true, "out.dat"},
+        Fault{"OutputPngRenamed", Fault::Rename, "out.png", ENOSPC, "out.tga", true, "out.png"},
+        Fault{"OutputFolderSynced", Fault::FolderSync, "", EIO, "out.tga", false, "out.tga"}),
+    [](const testing::TestParamInfo<Fault>& i) { return std::string(i.param.Name); });
 
 }  // namespace

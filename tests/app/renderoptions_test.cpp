@@ -1,4 +1,8 @@
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -123,6 +127,14 @@ TEST(RenderOptions, WrongOptionsAndValues) {
       {"--facets", "0"},
       {"--facets", "-6"},
       {"--facets", "256"},
+      {"--facets", "10000"},
+      {"--facets", "259"},
+      {"--facets", "128"},
+      {"--alfa", "1e999"},
+      {"--alfa", "0x10"},
+      {"--alfa", "1,5"},
+      {"--alfa", " 5"},
+      {"--alfa", ""},
       {"--mode", "113"},
       {"--mode", "0x112"},
       {"--liquid-preset", "0"},
@@ -143,6 +155,54 @@ TEST(RenderOptions, WrongOptionsAndValues) {
     EXPECT_FALSE(Parse(words, o, why)) << testing::PrintToString(words);
     EXPECT_FALSE(why.empty());
   }
+}
+
+// A value that a parameter does not take is refused with the parameter's name and range, as
+// the desktop refuses it.
+TEST(RenderOptions, ARefusedValueNamesItsParameter) {
+  const struct {
+    std::vector<const char*> Words;
+    const char* Named;
+  } cases[] = {
+      {{"--facets", "10000"}, "--facets"},
+      {{"--facets=1"}, "--facets"},
+      {{"--alfa", "inf"}, "--alfa"},
+      {{"--glass", "1.5,0.01,2,0.2,0.5,0.8,10,0,0,0.3"}, "Ka of --glass"},
+      {{"--glass", "abc,0.01,1,0.2,0.5,0.8,10,0,0,0.3"}, "Eta of --glass"},
+      {{"--liquid", "0,0,1,0,0.5,1,10,0,1,0"}, "Eta of --liquid"},
+      {{"--liquid", "1.33,0,1,0,0.5,1,-10,0,1,0"}, "p of --liquid"},
+      {{"--light", "100,nan,-100,1"}, "Y of --light"},
+      {{"--light", "100,150,-100,-1"}, "I of --light"},
+      {{"--light", "1e7,150,-100,1"}, "X of --light"},
+      {{"--light", "1,2,3"}, "--light"},
+  };
+  for (const auto& c : cases) {
+    RenderOptions o;
+    std::string why;
+    EXPECT_FALSE(Parse(c.Words, o, why)) << testing::PrintToString(c.Words);
+    EXPECT_NE(why.find(c.Named), std::string::npos) << why;
+  }
+}
+
+// Every vessel of the table is an option value that chooses its scene type and wall, and the
+// usage and the help name them all; a number that is not in the table is refused.
+TEST(RenderOptions, TheVesselsAreThoseOfTheTable) {
+  const std::string usage = RenderUsage, help = RenderHelp;
+  std::string numbers;
+  for (const VesselKind& v : Vessels) {
+    const std::string number = std::to_string(v.Number);
+    numbers += (numbers.empty() ? "" : "|") + number;
+    RenderOptions o;
+    std::string why;
+    ASSERT_TRUE(Parse({"--vessel", number.c_str()}, o, why)) << why;
+    EXPECT_EQ(o.Vessel, v.Number);
+    EXPECT_NE(help.find(v.Name), std::string::npos) << v.Name;
+  }
+  EXPECT_NE(usage.find("[--vessel " + numbers + "]"), std::string::npos) << usage;
+  EXPECT_NE(help.find("--vessel " + numbers + " "), std::string::npos) << help;
+  RenderOptions o;
+  std::string why;
+  EXPECT_FALSE(Parse({"--vessel", std::to_string(Vessels.size() + 1).c_str()}, o, why));
 }
 
 TEST(RenderOptions, OutputIsATargaOrPngFileName) {
@@ -171,7 +231,7 @@ TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
   RenderOptions o;
   std::string why;
   ASSERT_TRUE(Parse({"--liquid", "1.4,0.1,1,0,0.5,1,10,0.5,0.5,0.5", "--liquid-preset", "4",
-                     "--alfa", "95", "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "300"},
+                     "--alfa", "95", "--light", "50,-7,99,0.5", "--vessel", "4", "--facets", "7.9"},
                     o, why))
       << why;
   Application A{WithoutDesktop()};
@@ -187,17 +247,45 @@ TEST_F(ApplyOptions, RulesOfTheDesktopsCommandsInTheirOrder) {
   EXPECT_TRUE(A.L.I == Color(0.5, 0.5, 0.5));
   EXPECT_EQ(A.Type, 1);
   EXPECT_EQ(A.fgr, 1);
-  EXPECT_EQ(A.grcount, 44);
+  EXPECT_EQ(A.grcount, 7);
 }
 
 TEST_F(ApplyOptions, VesselsAreTheSceneTypes) {
-  for (int vessel : {1, 2, 3}) {
+  const struct { int Vessel, Type, fgr; } cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 1, 1}};
+  for (const auto& c : cases) {
     RenderOptions o;
-    o.Vessel = vessel;
+    o.Vessel = c.Vessel;
     Application A{WithoutDesktop()};
     ApplyRenderOptions(o, A);
-    EXPECT_EQ(A.Type, vessel);
-    EXPECT_EQ(A.fgr, 0);
+    EXPECT_EQ(A.Type, c.Type) << c.Vessel;
+    EXPECT_EQ(A.fgr, c.fgr) << c.Vessel;
+    EXPECT_EQ(&ChosenVessel(A.Type, A.fgr), FindVessel(c.Vessel));
+  }
+}
+
+// bokal-render itself: a value that the desktop would refuse ends it with status 2, the
+// parameter named, before it writes anything.
+TEST_F(ApplyOptions, TheBatchRendererRefusesWithStatus2) {
+  const struct {
+    const char* Args;
+    const char* Named;
+  } cases[] = {{"--vessel 4 --facets 10000", "--facets"},
+               {"--vessel 4 --facets 259", "--facets"},
+               {"--light 100,nan,-100,1", "Y of --light"},
+               {"--glass 1.5,0.01,1,0.2,0.5,0.8,10,0,0,1e999", "B of --glass"}};
+  for (const auto& c : cases) {
+    const std::string command =
+        std::string(BOKAL_RENDER) + " --quiet " + c.Args + " 2>&1 </dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << c.Args;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.Args;
+    EXPECT_NE(out.find(c.Named), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists("PICT")) << c.Args;
   }
 }
 

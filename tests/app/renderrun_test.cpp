@@ -2,12 +2,15 @@
 // damaged counter in its way, its standard output full.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -23,17 +26,33 @@ constexpr unsigned Timeout = 60;                      // seconds a run may take 
 
 struct Outcome {
   int Status = -1;  // the exit status; -1 when the run did not exit by itself
+  int Signal = 0;   // the signal that ended it, if one did
   std::string Out, Err;
+};
+
+// How a run is started besides its arguments: variables added to its environment, and what
+// its process does before it becomes bokal-render (limits, another user).
+struct Setting {
+  std::vector<std::string> Environment;
+  std::function<void()> Before;
 };
 
 class RenderRunTest : public AppTest {
 protected:
   // Starts bokal-render with `args` in the current folder, its standard output to `out`
   // (a file of the folder when empty). It is killed when it takes longer than Timeout.
-  pid_t Start(const std::vector<std::string>& args, std::string out = "") {
+  pid_t Start(const std::vector<std::string>& args, std::string out = "",
+              const Setting& setting = {}) {
     const int n = Started++;
     if (out.empty()) out = "out." + std::to_string(n);
     const std::string err = "err." + std::to_string(n);
+    std::vector<char*> argv{const_cast<char*>(BOKAL_RENDER)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    for (const std::string& e : setting.Environment) env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
       const int in = open("/dev/null", O_RDONLY);
@@ -42,11 +61,9 @@ protected:
       dup2(in, 0);
       dup2(o, 1);
       dup2(e, 2);
-      std::vector<char*> argv{const_cast<char*>(BOKAL_RENDER)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
+      if (setting.Before) setting.Before();
       alarm(Timeout);  // stays set across exec
-      execv(BOKAL_RENDER, argv.data());
+      execve(BOKAL_RENDER, argv.data(), env.data());
       _exit(127);
     }
     Outputs[pid] = {out, err};
@@ -55,7 +72,10 @@ protected:
   Outcome Wait(pid_t pid) {
     int status;
     Outcome r;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.Status = WEXITSTATUS(status);
+    if (waitpid(pid, &status, 0) == pid) {
+      if (WIFEXITED(status)) r.Status = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) r.Signal = WTERMSIG(status);
+    }
     const auto& [out, err] = Outputs[pid];
     // A standard output given by the caller, such as a device, is neither read nor removed.
     if (out.rfind("out.", 0) == 0) {
@@ -66,18 +86,21 @@ protected:
     std::filesystem::remove(err);
     return r;
   }
-  Outcome Render(const std::vector<std::string>& args, const std::string& out = "") {
-    return Wait(Start(args, out));
+  Outcome Render(const std::vector<std::string>& args, const std::string& out = "",
+                 const Setting& setting = {}) {
+    return Wait(Start(args, out, setting));
   }
 
+  // Where the run's standard error goes.
+  std::string ErrorFile(pid_t pid) { return Outputs[pid].second; }
   static std::string Text(const std::string& path) {
     const std::vector<uint8_t> b = Bytes(path);
     return {b.begin(), b.end()};
   }
-  // The names in PICT that a rendering left there besides its pictures.
-  static std::vector<std::string> Temporaries() {
+  // The names in `folder` that a rendering left there besides its pictures.
+  static std::vector<std::string> Temporaries(const std::string& folder = "PICT") {
     std::vector<std::string> found;
-    for (const auto& e : std::filesystem::directory_iterator("PICT")) {
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
       const std::string name = e.path().filename().string();
       if (name != "pict_num.dat" && !(name.size() == 12 && name.rfind("pict", 0) == 0))
         found.push_back(name);
@@ -290,6 +313,195 @@ TEST_F(RenderRunTest, OutputFileIsThePictureWithItsReportBesideIt) {
   for (const char* bad : {"x.bmp", "x", "dir.tga/x", ""})
     EXPECT_EQ(Render({"-o", bad}).Status, 2) << bad;
   EXPECT_EQ(Render({"-o"}).Status, 2);
+}
+
+// Forty renderings at once onto one output name, with PNG copies: what stands there at the end
+// is the whole set of one of them.
+TEST_F(RenderRunTest, RenderingsOntoOneOutputLeaveTheWholeSetOfOne) {
+  const int runs = 40;
+  auto angle = [](int i) { return std::to_string(5 + i); };
+  std::vector<pid_t> pids;
+  for (int i = 0; i < runs; ++i) {
+    pids.push_back(
+        Start({"--alfa", angle(i), "--png", "--threads", "1", "-o", "ref" + angle(i) + ".tga"}));
+    if (pids.size() == 8 || i == runs - 1) {
+      for (pid_t p : pids) ASSERT_EQ(Wait(p).Status, 0);
+      pids.clear();
+    }
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < runs; ++i)
+      pids.push_back(Start({"--alfa", angle(i), "--png", "--threads", "1", "-o", "o.tga"}));
+    for (pid_t p : pids) ASSERT_EQ(Wait(p).Status, 0);
+    pids.clear();
+    const std::vector<std::string> report = Lines("o.dat");
+    ASSERT_EQ(report.size(), 34u);
+    int found = -1;
+    for (int i = 0; i < runs; ++i)
+      if (Lines("ref" + angle(i) + ".dat")[25] == report[25]) found = i;
+    ASSERT_GE(found, 0) << report[25];
+    const std::string ref = "ref" + angle(found);
+    EXPECT_TRUE(Bytes("o.tga") == Bytes(ref + ".tga")) << "round " << round << ": the picture";
+    EXPECT_TRUE(Bytes("o.png") == Bytes(ref + ".png")) << "round " << round << ": the PNG copy";
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      EXPECT_NE(e.path().filename().string().rfind(".bokal-tmp-", 0), 0u) << e.path();
+  }
+}
+
+// A folder that another program holds locked, as one stopped with SIGSTOP while it puts its
+// files in place would: the rendering says so on standard error, waits, and puts its files in
+// place once the lock is free, not before.
+TEST_F(RenderRunTest, ALockHeldLongIsWaitedForAndSaidSo) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Folder, Picture;
+  };
+  for (const Case& c :
+       {Case{{}, "PICT", "PICT/pict0000.tga"}, Case{{"-o", "to/out.tga"}, "to", "to/out.tga"}}) {
+    std::filesystem::create_directory(c.Folder);
+    const int held = open(c.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--threads", "2"});
+    const pid_t pid = Start(args);
+    // The run tells that it waits, within its time; meanwhile its files are not in place.
+    const std::string err = ErrorFile(pid);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(Timeout / 2);
+    while (Text(err).find("locked") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(Text(err).find("'" + c.Folder + "'"), std::string::npos) << Text(err);
+    EXPECT_FALSE(std::filesystem::exists(c.Picture)) << "put in place under another's lock";
+    close(held);
+    const Outcome r = Wait(pid);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Bytes(c.Picture).size(), TargaSize);
+  }
+}
+
+// SIGINT, SIGTERM and SIGHUP end a rendering as they would end any program, and it removes its
+// temporary files first.
+TEST_F(RenderRunTest, SignalsThatEndARenderingLeaveNoTemporaryFile) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    std::filesystem::remove_all("PICT");
+    const pid_t pid = Start({"--scale", "4", "--threads", "1"});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(Timeout / 2);
+    while ((!std::filesystem::exists("PICT") || Temporaries().size() < 2) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(Temporaries().size(), 2u) << "the picture and the report are being written";
+    kill(pid, sig);
+    const Outcome r = Wait(pid);
+    EXPECT_EQ(r.Signal, sig) << "it ends by the signal: " << r.Err;
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{}) << strsignal(sig);
+  }
+}
+
+// Texts that come from the user are shown with their control bytes escaped, and a UTF-8 name
+// as it is; a file that cannot be made is shown with the system's reason.
+TEST_F(RenderRunTest, MessagesShowTheUsersTextsSafelyAndTheCause) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Environment;
+    int Status;
+    std::string Shown;
+  };
+  const std::vector<Case> cases = {
+      {{"--vessel", "\x1b[31m\x07"}, "", 2, "\\x1B[31m\\x07"},
+      {{}, "BOKAL_THREADS=\x1b[31m", 2, "\\x1B[31m"},
+      {{}, "BOKAL_MEMORY=\x1b[31m", 2, "\\x1B[31m"},
+      {{"-o", "картинка/x.tga"},
+       "",
+       18,
+       "Не могу создать файл 'картинка/x.tga'\nNo such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    Setting setting;
+    if (!c.Environment.empty()) setting.Environment = {c.Environment};
+    const Outcome r = Render(c.Args, "", setting);
+    EXPECT_EQ(r.Status, c.Status) << c.Shown << r.Err;
+    EXPECT_NE(r.Err.find(c.Shown), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find('\x07'), std::string::npos) << r.Err;
+  }
+}
+
+// The reason of a failure is the call's that failed, and the file is the one it failed on:
+// a file more than the process may open, a picture larger than the process may write (not
+// its PNG copy, which is written after it).
+TEST_F(RenderRunTest, AFailureNamesItsFileAndItsCause) {
+  // Fewer open files than a rendering needs, and then enough: each run that fails on one of
+  // its files says why.
+  int failed = 0;
+  for (rlim_t files = 4; files < 32; ++files) {
+    std::filesystem::remove_all("PICT");
+    const Outcome r = Render({"--png", "--threads", "2"}, "", {{}, [files] {
+                                                                 const rlimit few{files, files};
+                                                                 setrlimit(RLIMIT_NOFILE, &few);
+                                                               }});
+    if (r.Status == 0) break;
+    if (r.Status == 127) continue;  // the program could not even be loaded
+#ifdef BOKAL_SANITIZE
+    // The sanitizers need files of their own to check a pointer: without them they fail
+    // themselves, after the error's message or before it.
+    if (r.Err.find("Ошибка #18 !") == std::string::npos) continue;
+#else
+    EXPECT_EQ(r.Status, 18) << files << " files: " << r.Err;
+#endif
+    ++failed;
+    EXPECT_NE(r.Err.find("'\nToo many open files\n"), std::string::npos) << files << ": " << r.Err;
+  }
+  EXPECT_GT(failed, 0) << "no run was short of files";
+  std::filesystem::remove_all("PICT");
+  const Outcome r = Render({"--png", "--threads", "2"}, "", {{}, [] {
+                                                               signal(SIGXFSZ, SIG_IGN);
+                                                               // The picture has 288022 bytes.
+                                                               const rlimit small{100000, 100000};
+                                                               setrlimit(RLIMIT_FSIZE, &small);
+                                                             }});
+  EXPECT_EQ(r.Status, 18);
+  EXPECT_NE(r.Err.find("Не могу создать файл 'PICT/pict0000.tga'\nFile too large\n"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// A file that the user may not write is not replaced, as bokal-png2img does not replace it.
+TEST_F(RenderRunTest, AReadOnlyOutputIsNotReplaced) {
+  constexpr uid_t nobody = 65534;
+  WriteBytes("ro.tga", {'o', 'l', 'd'});
+  chmod("ro.tga", 0444);
+  chmod(".", 0777);
+  std::function<void()> asUser;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("ro.tga", nobody, nobody), 0);
+    asUser = [] {
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(90);
+    };
+  }
+  const Outcome r = Render({"-o", "ro.tga", "--threads", "2"}, "", {{}, asUser});
+  EXPECT_EQ(r.Status, 18);
+  EXPECT_NE(r.Err.find("Не могу создать файл 'ro.tga'\nPermission denied"), std::string::npos)
+      << r.Err;
+  EXPECT_EQ(Text("ro.tga"), "old");
+  struct stat st;
+  ASSERT_EQ(stat("ro.tga", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_FALSE(std::filesystem::exists("ro.dat"));
+}
+
+// No output goes into the folder of the devices, not even beside a device as root may.
+TEST_F(RenderRunTest, NoOutputGoesBesideTheDevices) {
+  const std::string stem = "/dev/bokal-test-" + std::to_string(getpid());
+  const Outcome r = Render({"-o", stem + ".tga", "--png", "--threads", "2"});
+  const bool made = std::filesystem::exists(stem + ".tga") ||
+                    std::filesystem::exists(stem + ".dat") ||
+                    std::filesystem::exists(stem + ".png");
+  for (const char* kind : {".tga", ".dat", ".png"}) std::filesystem::remove(stem + kind);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(r.Status, 18);
+  EXPECT_NE(r.Err.find("Не могу создать файл '" + stem + ".tga'\n"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "");
 }
 
 }  // namespace

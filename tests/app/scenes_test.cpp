@@ -191,12 +191,13 @@ TEST_F(ScenesTest, NoObjectIsLeftAllocatedAfterABuilder) {
   A.VESAMode = 0x112;
   // Each rendering is broken off after its first row: the objects are made and deleted all
   // the same.
-  for (void (Application::*builder)() :
-       {&Application::Type1, &Application::Type2, &Application::Type3, &Application::Type4}) {
+  for (const VesselKind& kind : Vessels) {
+    A.Type = kind.Type;
+    A.fgr = kind.Faceted;
     Host.Key(27);
     const std::pair<int, size_t> before = LiveBlocks();
-    (A.*builder)();
-    EXPECT_EQ(LiveBlocks(), before);
+    RenderVessel(A);
+    EXPECT_EQ(LiveBlocks(), before) << kind.Name;
   }
 }
 

@@ -198,10 +198,17 @@ int RunShell(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A path as one word of a shell command line, whatever characters it holds.
+std::string Quoted(const std::string& path) {
+  std::string word = "'";
+  for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
 class BadThreads : public AppTest {};
 
 TEST_F(BadThreads, ProgramsExitWithStatus2AndTheUsage) {
-  const std::string render = BOKAL_RENDER, desktop = BOKAL_DESKTOP;
+  const std::string render = Quoted(BOKAL_RENDER), desktop = Quoted(BOKAL_DESKTOP);
   const std::string lines[] = {
       render + " --threads 0",      render + " --threads=x",         render + " --threads",
       "BOKAL_THREADS=-3 " + render, desktop + " --threads 0",        desktop + " --threads",
@@ -218,9 +225,8 @@ TEST_F(BadThreads, ProgramsExitWithStatus2AndTheUsage) {
 
 TEST_F(BadThreads, OptionWinsOverTheEnvironment) {
   std::string output;
-  EXPECT_EQ(RunShell("BOKAL_THREADS=bad " + std::string(BOKAL_RENDER) + " --vessel 1 --threads 2",
-                     output),
-            0)
+  EXPECT_EQ(
+      RunShell("BOKAL_THREADS=bad " + Quoted(BOKAL_RENDER) + " --vessel 1 --threads 2", output), 0)
       << output;
   EXPECT_TRUE(std::filesystem::exists("PICT/pict0000.tga")) << output;
 }

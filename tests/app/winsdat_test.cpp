@@ -193,13 +193,23 @@ TEST_F(WinsDatTest, NoWindowHidesTheButtonsOfAnother) {
 }
 
 TEST_F(WinsDatTest, IconsShowTheVesselAndTheWallOfTheCurrentValues) {
-  // Command 11 steps the vessel 3, 2, 1, 3 ...; command 14 switches the faceted wall on and off.
+  // Command 11 steps the scene type as the vessel table has it (3, 2, 1, 3 ...), from that of
+  // the start vessel, its icon showing each vessel's picture; command 14 switches the faceted
+  // wall on and off.
   struct Ring {
     int Command;
     std::vector<std::string> Shown;
   };
-  for (const Ring& r : {Ring{11, {"VESSEL3.IMG", "VESSEL2.IMG", "VESSEL1.IMG", "VESSEL3.IMG"}},
-                        Ring{14, {"ROUND.IMG", "FACETED.IMG", "ROUND.IMG"}}}) {
+  std::vector<std::string> vessels;
+  signed char type = FindVessel(StartVessel)->Type;
+  for (const VesselKind& v : Vessels) {
+    if (v.Faceted) continue;
+    vessels.push_back(ChosenVessel(type, 0).Icon);
+    type = NextSceneType(type);
+  }
+  vessels.push_back(vessels.front());
+  for (const Ring& r : {Ring{cmNextVessel, vessels},
+                        Ring{cmFacetedWall, {"ROUND.IMG", "FACETED.IMG", "ROUND.IMG"}}}) {
     ASSERT_TRUE(ByCommand.count(r.Command));
     const WItem* i = ByCommand[r.Command];
     ASSERT_EQ(i->Type, WItemType::Icon);

@@ -8,7 +8,8 @@ seconds=${2:-60}
 # The targets work in a folder of their own, so every path given to them is absolute.
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOKAL_WERROR=ON \
+  >/dev/null
 cmake --build "$build" -j8 --target fuzz_wins fuzz_picture
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 run() {

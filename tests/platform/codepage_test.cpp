@@ -85,4 +85,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"NulKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
     [](const testing::TestParamInfo<Malformed>& i) { return std::string(i.param.Name); });
 
+struct Shown {
+  const char* Name;
+  std::string Text, Printable;
+};
+
+class PrintableText : public testing::TestWithParam<Shown> {};
+
+// What a terminal would act on, and what is no UTF-8, is escaped byte by byte; every other
+// character stays as it is.
+TEST_P(PrintableText, EscapesControlsAndWhatIsNoUtf8) {
+  EXPECT_EQ(Printable(GetParam().Text), GetParam().Printable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codepage, PrintableText,
+                         testing::Values(Shown{"Cyrillic", "картинка.tga", "картинка.tga"},
+                                         Shown{"WithoutCp866", "日€", "日€"},
+                                         Shown{"Escape", "\x1b[31mred\a", "\\x1B[31mred\\x07"},
+                                         Shown{"TabAndNewLine", "a\tb\n", "a\\x09b\\x0A"},
+                                         Shown{"Delete", "a\x7f", "a\\x7F"},
+                                         Shown{"C1Control",
+                                               "a\xc2\x9b"
+                                               "2J",
+                                               "a\\xC2\\x9B2J"},
+                                         Shown{"NotUtf8",
+                                               "\xff\xfe"
+                                               "a\xd0",
+                                               "\\xFF\\xFEa\\xD0"},
+                                         Shown{"Nul", std::string("a\0b", 3), "a\\x00b"}),
+                         [](const testing::TestParamInfo<Shown>& i) {
+                           return std::string(i.param.Name);
+                         });
+
 }  // namespace

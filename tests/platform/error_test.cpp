@@ -139,6 +139,63 @@ INSTANTIATE_TEST_SUITE_P(
             "Negative", -2, nullptr, 254, {"Ошибка #-2 !", "", "Неизвестная ошибка", "", Stopped}}),
     [](const testing::TestParamInfo<Screen>& i) { return std::string(i.param.Name); });
 
+// A file's error: the name as the system gives it, UTF-8, and the cause below the message.
+struct FileScreen {
+  const char* Name;
+  const char* File;
+  const char* Cause;
+  std::vector<std::string> Output;
+  std::vector<std::string> Shown = {};  // the text screen, where it differs from the output
+};
+
+class FileErrorScreen : public testing::TestWithParam<FileScreen> {};
+
+TEST_P(FileErrorScreen, ShowsTheNameAsTheSystemGivesItAndTheCause) {
+  const FileScreen& f = GetParam();
+  std::string out, screen;
+  for (const std::string& l : f.Output) out += l + "\n";
+  for (const std::string& l : f.Shown) screen += l + "\n";
+  EXPECT_EXIT(
+      {
+        Prepare();
+        FileError(errCannotCreate, f.File, f.Cause);
+      },
+      testing::ExitedWithCode(18),
+      testing::Eq(out + "-- screen\n" + (f.Shown.empty() ? out : screen) + "-- keys read: all\n"));
+}
+
+const char* const Heading = "Ошибка #18 !";
+
+INSTANTIATE_TEST_SUITE_P(
+    Error, FileErrorScreen,
+    testing::Values(
+        FileScreen{"Utf8Name",
+                   "PICT/картинка.tga",
+                   "No space left on device",
+                   {Heading, "", "Не могу создать файл 'PICT/картинка.tga'",
+                    "No space left on device", "", Stopped}},
+        FileScreen{"ControlBytes",
+                   "a\x1b[2J\a.tga",
+                   nullptr,
+                   {Heading, "", "Не могу создать файл 'a\\x1B[2J\\x07.tga'", "", Stopped}},
+        FileScreen{"C1Control",
+                   "a\xc2\x9b"
+                   "2J",
+                   nullptr,
+                   {Heading, "", "Не могу создать файл 'a\\xC2\\x9B2J'", "", Stopped}},
+        FileScreen{
+            "WithoutCp866",
+            "日€.tga",
+            "Input/output error",
+            {Heading, "", "Не могу создать файл '日€.tga'", "Input/output error", "", Stopped},
+            {Heading, "", "Не могу создать файл '\\xE6\\x97\\xA5\\xE2\\x82\\xAC.tga'",
+             "Input/output error", "", Stopped}},
+        FileScreen{"NotUtf8",
+                   "\xff\xfe.tga",
+                   nullptr,
+                   {Heading, "", "Не могу создать файл '\\xFF\\xFE.tga'", "", Stopped}}),
+    [](const testing::TestParamInfo<FileScreen>& i) { return std::string(i.param.Name); });
+
 TEST(ErrorDeathTest, TextAloneWithoutText) {
   EXPECT_EXIT(
       {

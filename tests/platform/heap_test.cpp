@@ -1,65 +1,21 @@
-#include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "heaptest.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 
 namespace {
-
-class Heap : public testing::Test {
-protected:
-  void SetUp() override {
-    if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build uses the sanitizers' own heap";
-  }
-  void TearDown() override {
-    SetHeapLimit(HeapUnlimited);
-    std::set_new_handler(nullptr);
-    SetHeapChecks(true);
-  }
-};
-
-// Hands a new block's address to the outside, so that the compiler cannot leave out the
-// allocation.
-void* volatile sink;
-
-template <class T>
-T* Keep(T* p) {
-  sink = p;
-  return p;
-}
-
-// A byte `offset` from the start of a block, where the program must not reach. The address
-// is hidden from the optimizer, which would otherwise take the test's stray reads for
-// uninitialised data and its stray writes before a delete for dead stores.
-unsigned char* Near(void* block, std::ptrdiff_t offset) {
-  unsigned char* p = static_cast<unsigned char*>(block) + offset;
-  asm volatile("" : "+r"(p) : : "memory");
-  return p;
-}
-
-// How many blocks a walk of the heap reports.
-int LiveBlocks() {
-  int n = 0;
-  for (heapinfo hi; heapwalk(&hi) == HEAP_OK;) ++n;
-  return n;
-}
-
-void Poke(void* block, std::ptrdiff_t offset, unsigned char value) { *Near(block, offset) = value; }
-unsigned char Peek(void* block, std::ptrdiff_t offset) { return *Near(block, offset); }
 
 TEST(HeapAnyBuild, LiveHeapIsCorrectAndHasRoom) {
   char* block = Keep(new char[16]);
@@ -289,66 +245,55 @@ TEST_F(Heap, TheMachinesMemoryIsNotOnTheHeap) {
   EXPECT_EQ(Card().Memory.size(), size_t(128) * 65536);
 }
 
-// A library may allocate on a thread of its own: with two threads allocating, freeing and
-// checking at once, the heap stays whole and every block is accounted for.
-TEST_F(Heap, TwoThreadsShareTheHeap) {
-  const int before = LiveBlocks();
-  std::atomic<bool> corrupt{false};
-  auto work = [&corrupt] {
-    for (int i = 0; i < 20000; ++i) {
-      int* a = Keep(new int[1 + i % 40]);
-      double* b = Keep(new double(i));
-      if (heapcheck() == HEAP_CORRUPT) corrupt = true;
-      delete b;
-      delete[] a;
-    }
+// Every byte of both guards, on blocks of every size up to a few words (the back guard then
+// starts at every place within a word), on a large one and on one aligned wider than usual.
+TEST_F(Heap, DamageToAnyGuardByteOfAnySizeIsFound) {
+  struct alignas(64) Wide {
+    char c[70];
   };
-  std::thread other(work);
-  work();
-  other.join();
-  EXPECT_FALSE(corrupt);
-  EXPECT_NE(heapcheck(), HEAP_CORRUPT);
-  EXPECT_EQ(LiveBlocks(), before);
-}
-
-// The blocks a desktop holds while it renders: windows, texts, pictures of various sizes.
-class DesktopBlocks {
-public:
-  DesktopBlocks() {
-    const std::size_t sizes[] = {24, 40, 100, 256, 300, 5000, 65535};
-    for (int i = 0; i < 117; ++i) {
-      Sizes.push_back(sizes[i % 7]);
-      Blocks.push_back(Keep(new char[Sizes.back()]));
+  std::vector<std::pair<void*, std::size_t>> blocks;
+  for (std::size_t size = 1; size <= 40; ++size) blocks.emplace_back(Keep(new char[size]), size);
+  blocks.emplace_back(Keep(new char[5003]), 5003);
+  blocks.emplace_back(Keep(new Wide), sizeof(Wide));
+  for (auto [block, size] : blocks) {
+    for (std::ptrdiff_t at = -16; at < 0; ++at) {
+      const unsigned char kept = Peek(block, at);
+      Poke(block, at, kept ^ 0x80);
+      EXPECT_EQ(heapcheck(), HEAP_CORRUPT) << "size " << size << ", byte " << at;
+      Poke(block, at, kept);
     }
+    for (std::ptrdiff_t at = 0; at < 16; ++at) {
+      const auto past = static_cast<std::ptrdiff_t>(size) + at;
+      const unsigned char kept = Peek(block, past);
+      Poke(block, past, kept ^ 0x01);
+      EXPECT_EQ(heapcheck(), HEAP_CORRUPT) << "size " << size << ", byte " << past;
+      Poke(block, past, kept);
+    }
+    EXPECT_EQ(heapcheck(), HEAP_OK) << "size " << size;
   }
-  ~DesktopBlocks() {
-    for (char* b : Blocks) delete[] b;
-  }
-  DesktopBlocks(const DesktopBlocks&) = delete;
-  DesktopBlocks& operator=(const DesktopBlocks&) = delete;
-  std::vector<char*> Blocks;
-  std::vector<std::size_t> Sizes;
-};
-
-// Where a block's guards lie, as offsets from its data: both ends of each guard.
-std::vector<std::ptrdiff_t> GuardBytes(std::size_t size) {
-  const auto n = static_cast<std::ptrdiff_t>(size);
-  return {-16, -9, -8, -1, n, n + 7, n + 8, n + 15};
+  delete static_cast<Wide*>(blocks.back().first);
+  blocks.pop_back();
+  for (auto [block, size] : blocks) delete[] static_cast<char*>(block);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
 }
 
-// The desktop's blocks were made before the freeze and lie on read-only pages: damage to any
-// guard byte of a small, a middle and a large one, and of the first and the last, is found at
-// the very next check, also when the page has been written before.
-TEST_F(Heap, DamageToAFrozenBlockIsFoundAtTheNextCheck) {
+// During a rendering the checks after every push and pop leave the blocks set aside to the
+// check after every row: damage to any guard byte of one of them is found by that check alone,
+// and by every check again once the heap is put back.
+TEST_F(Heap, DamageToABlockSetAsideIsLeftToTheRowCheck) {
   DesktopBlocks desktop;
-  FrozenHeap frozen;
-  EXPECT_EQ(heapcheck(), HEAP_OK);
   for (std::size_t b : {std::size_t(0), std::size_t(3), std::size_t(5), std::size_t(6),
                         std::size_t(60), std::size_t(116)}) {
     char* block = desktop.Blocks[b];
     for (std::ptrdiff_t at : GuardBytes(desktop.Sizes[b])) {
       const unsigned char kept = Peek(block, at);
-      Poke(block, at, kept ^ 0x21);
+      {
+        SetAsideHeap aside;
+        EXPECT_EQ(heapcheckaside(), HEAP_OK);
+        Poke(block, at, kept ^ 0x21);
+        EXPECT_NE(heapcheck(), HEAP_CORRUPT) << "block " << b << ", byte " << at;
+        EXPECT_EQ(heapcheckaside(), HEAP_CORRUPT) << "block " << b << ", byte " << at;
+      }
       EXPECT_EQ(heapcheck(), HEAP_CORRUPT) << "block " << b << ", byte " << at;
       Poke(block, at, kept);
       EXPECT_EQ(heapcheck(), HEAP_OK) << "block " << b << ", byte " << at;
@@ -356,40 +301,27 @@ TEST_F(Heap, DamageToAFrozenBlockIsFoundAtTheNextCheck) {
   }
 }
 
-// The program goes on writing its own data in frozen blocks; what it writes stays there.
-TEST_F(Heap, DataOfFrozenBlocksStaysWritable) {
-  DesktopBlocks desktop;
-  {
-    FrozenHeap frozen;
-    for (std::size_t b = 0; b < desktop.Blocks.size(); ++b)
-      std::memset(desktop.Blocks[b], int(b), desktop.Sizes[b]);
-    EXPECT_EQ(heapcheck(), HEAP_OK);
-  }
-  for (std::size_t b = 0; b < desktop.Blocks.size(); ++b) {
-    EXPECT_EQ(static_cast<unsigned char>(desktop.Blocks[b][0]), b);
-    EXPECT_EQ(static_cast<unsigned char>(desktop.Blocks[b][desktop.Sizes[b] - 1]), b);
-  }
-  EXPECT_EQ(heapcheck(), HEAP_OK);
-}
-
-// Blocks made during the freeze are checked as before, and a frozen block may be freed then:
-// the walk, the bytes in use and the checks follow, and the thaw leaves every block guarded.
-TEST_F(Heap, BlocksComeAndGoDuringTheFreeze) {
+// Blocks made while the heap is set aside are checked by every check, and a block set aside
+// may be freed meanwhile: the walk and the bytes in use follow, and putting the heap back
+// leaves every block guarded.
+TEST_F(Heap, BlocksComeAndGoWhileTheHeapIsSetAside) {
   DesktopBlocks desktop;
   const std::size_t before = HeapInUse();
   const int blocksBefore = LiveBlocks();
   char* early = Keep(new char[77]);
-  HeapFreeze();
+  HeapSetAside();
   char* late = Keep(new char[33]);
   const unsigned char kept = Peek(late, 33);
   Poke(late, 33, kept ^ 1);
   EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
+  EXPECT_EQ(heapcheckaside(), HEAP_OK);
   Poke(late, 33, kept);
   delete[] early;
   EXPECT_EQ(heapcheck(), HEAP_OK);
+  EXPECT_EQ(heapcheckaside(), HEAP_OK);
   EXPECT_EQ(HeapInUse(), before + 33);
   EXPECT_EQ(LiveBlocks(), blocksBefore + 1);
-  HeapThaw();
+  HeapPutBack();
   EXPECT_EQ(heapcheck(), HEAP_OK);
   EXPECT_EQ(LiveBlocks(), blocksBefore + 1);
   for (char* block : {late, desktop.Blocks[10]}) {
@@ -402,337 +334,73 @@ TEST_F(Heap, BlocksComeAndGoDuringTheFreeze) {
   EXPECT_EQ(HeapInUse(), before);
 }
 
-TEST_F(Heap, FreezesNestAndOnlyTheOutermostThaws) {
+TEST_F(Heap, SettingAsideNestsAndOnlyTheOutermostPutsBack) {
   DesktopBlocks desktop;
   char* block = desktop.Blocks[7];
   const auto end = static_cast<std::ptrdiff_t>(desktop.Sizes[7]);
-  HeapFreeze();
-  HeapFreeze();
-  HeapThaw();
+  HeapSetAside();
+  HeapSetAside();
+  HeapPutBack();
   Poke(block, end, Peek(block, end) ^ 8);
+  EXPECT_NE(heapcheck(), HEAP_CORRUPT);
+  EXPECT_EQ(heapcheckaside(), HEAP_CORRUPT);
+  HeapPutBack();
   EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
   Poke(block, end, Peek(block, end) ^ 8);
-  HeapThaw();
   EXPECT_EQ(heapcheck(), HEAP_OK);
 }
 
-TEST_F(Heap, FreeingAFrozenBlockTwiceIsFound) {
+TEST_F(Heap, FreeingABlockSetAsideTwiceIsFound) {
   EXPECT_EXIT(
       {
         char* block = Keep(new char[8]);
         char* volatile again = block;
-        HeapFreeze();
+        HeapSetAside();
         delete[] block;
         delete[] again;
-        std::exit(heapcheck() == HEAP_CORRUPT ? 0 : 1);
+        std::exit(heapcheckaside() == HEAP_CORRUPT && heapcheck() == HEAP_CORRUPT ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
 
-// The freeze takes only the faults on its own pages: another fault goes to the handler that
-// was there before.
-TEST_F(Heap, OtherFaultsReachTheEarlierHandler) {
-  EXPECT_EXIT(
-      {
-        struct sigaction own = {};
-        own.sa_handler = [](int) { _exit(7); };
-        sigaction(SIGSEGV, &own, nullptr);
-        char* block = Keep(new char[8]);
-        FrozenHeap frozen;
-        block[0] = 1;
-        void* closed = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        *Near(closed, 0) = 1;
-        std::exit(0);
-      },
-      testing::ExitedWithCode(7), "");
-}
-
-// How long a threaded test may take at most before it gives up.
-constexpr auto Patience = std::chrono::seconds(20);
-
-// Threads that make and free blocks the way the ray stack does, each check labelled by where
-// it runs. Once `damaged` is set, each thread notes the label and the result of its first
-// check that begins after it.
-class Workers {
-public:
-  static constexpr int Count = 8;
-
-  explicit Workers() {
-    for (int t = 0; t < Count; ++t) threads.emplace_back([this, t] { Run(t); });
-  }
-  ~Workers() { Stop(); }
-  Workers(const Workers&) = delete;
-  Workers& operator=(const Workers&) = delete;
-
-  void Stop() {
-    stop = true;
-    for (std::thread& t : threads)
-      if (t.joinable()) t.join();
-  }
-  // Waits until every thread has checked after `damaged` was set.
-  bool AllChecked() {
-    const auto end = std::chrono::steady_clock::now() + Patience;
-    while (std::chrono::steady_clock::now() < end) {
-      if (seen.load() == Count) return true;
-      std::this_thread::yield();
-    }
-    return false;
-  }
-
-  std::atomic<bool> damaged{false};
-  std::string label[Count];
-  int result[Count] = {};
-
-private:
-  void Check(int t, const char* where, bool& noted) {
-    const bool after = damaged.load();
-    const int r = heapcheck();
-    if (after && !noted) {
-      label[t] = where;
-      result[t] = r;
-      noted = true;
-      ++seen;
-    }
-  }
-  void Run(int t) {
-    bool noted = false;
-    const auto end = std::chrono::steady_clock::now() + Patience;
-    while (!stop && std::chrono::steady_clock::now() < end) {
-      char* record = Keep(new char[120]);
-      Check(t, "Put", noted);
-      delete[] record;
-      Check(t, "Get", noted);
-    }
-  }
-
-  std::vector<std::thread> threads;
-  std::atomic<bool> stop{false};
-  std::atomic<int> seen{0};
-};
-
-// A shared block (made by the first thread, frozen or not) damaged while eight threads work:
-// the first check of every thread after the damage finds it.
-TEST_F(Heap, DamageToASharedBlockIsFoundByEveryThreadsNextCheck) {
-  for (bool freeze : {false, true}) {
-    DesktopBlocks desktop;
-    if (freeze) HeapFreeze();
-    char* block = desktop.Blocks[40];
-    const unsigned char kept = Peek(block, -3);
-    {
-      Workers workers;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      Poke(block, -3, kept ^ 0x10);
-      workers.damaged = true;
-      ASSERT_TRUE(workers.AllChecked()) << "freeze " << freeze;
-      workers.Stop();
-      for (int t = 0; t < Workers::Count; ++t) {
-        EXPECT_EQ(workers.result[t], HEAP_CORRUPT) << "freeze " << freeze << ", thread " << t;
-        EXPECT_TRUE(workers.label[t] == "Put" || workers.label[t] == "Get");
-      }
-    }
-    Poke(block, -3, kept);
-    if (freeze) HeapThaw();
-    EXPECT_EQ(heapcheck(), HEAP_OK);
-  }
-}
-
-// A write that another thread makes to a frozen page is trapped on that thread, and the first
-// thread's next check sees the damage.
-TEST_F(Heap, DamageByAnotherThreadToAFrozenBlockIsFound) {
+// The blocks set aside stay ordinary memory: the system may write into them (a read from a
+// file into a buffer of the desktop during a rendering).
+TEST_F(Heap, TheSystemMayWriteIntoBlocksSetAside) {
   DesktopBlocks desktop;
-  FrozenHeap frozen;
-  char* block = desktop.Blocks[4];
-  const auto end = static_cast<std::ptrdiff_t>(desktop.Sizes[4]);
-  const unsigned char kept = Peek(block, end);
-  std::thread([block, end, kept] { Poke(block, end, kept ^ 0x80); }).join();
-  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
-  Poke(block, end, kept);
-  EXPECT_EQ(heapcheck(), HEAP_OK);
-}
-
-// A thread's own record damaged by another thread while seven more work: the owner's next
-// check finds it, labelled by where it runs.
-TEST_F(Heap, DamageToAThreadsRecordIsFoundAtItsNextCheck) {
-  Workers others;
-  std::atomic<char*> record{nullptr};
-  std::atomic<bool> poked{false};
-  int resultBefore = 0, resultAfter = 0, resultRestored = 0;
-  std::atomic<bool> restored{false};
-  std::thread owner([&] {
-    char* r = Keep(new char[120]);
-    resultBefore = heapcheck();
-    record = r;
-    const auto end = std::chrono::steady_clock::now() + Patience;
-    while (!poked && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    resultAfter = heapcheck();
-    record = nullptr;
-    while (!restored && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    resultRestored = heapcheck();
-    delete[] r;
-  });
-  const auto end = std::chrono::steady_clock::now() + Patience;
-  while (record == nullptr && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-  char* r = record;
-  ASSERT_NE(r, nullptr);
-  const unsigned char kept = Peek(r, 125);
-  Poke(r, 125, kept ^ 2);
-  poked = true;
-  while (record != nullptr && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-  Poke(r, 125, kept);
-  restored = true;
-  owner.join();
-  others.Stop();
-  EXPECT_EQ(resultBefore, HEAP_OK);
-  EXPECT_EQ(resultAfter, HEAP_CORRUPT);
-  EXPECT_EQ(resultRestored, HEAP_OK);
-  EXPECT_EQ(heapcheck(), HEAP_OK);
-}
-
-// Sixteen threads allocating, freeing and checking at once, with and without a freeze: the
-// heap stays whole and every block is accounted for.
-TEST_F(Heap, ManyThreadsKeepTheHeapWhole) {
-  for (bool freeze : {false, true}) {
-    DesktopBlocks desktop;
-    std::atomic<int> corrupt{0};
-    std::vector<std::thread> threads;
-    threads.reserve(16);
-    const int before = LiveBlocks();
-    const std::size_t bytes = HeapInUse();
-    if (freeze) HeapFreeze();
-    for (int t = 0; t < 16; ++t)
-      threads.emplace_back([&corrupt, t] {
-        std::vector<char*> kept;
-        for (int i = 0; i < 5000; ++i) {
-          kept.push_back(Keep(new char[1 + (i * 7 + t) % 600]));
-          if (heapcheck() == HEAP_CORRUPT) ++corrupt;
-          if (kept.size() > 20) {
-            delete[] kept[i % 20];
-            kept.erase(kept.begin() + i % 20);
-          }
-        }
-        for (char* b : kept) delete[] b;
-      });
-    for (std::thread& t : threads) t.join();
-    if (freeze) HeapThaw();
-    EXPECT_EQ(corrupt.load(), 0) << "freeze " << freeze;
-    EXPECT_EQ(heapcheck(), HEAP_OK);
-    EXPECT_EQ(LiveBlocks(), before);
-    EXPECT_EQ(HeapInUse(), bytes);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "pict", 4), 4);
+  {
+    SetAsideHeap aside;
+    EXPECT_EQ(read(ends[0], desktop.Blocks[3], 4), 4) << std::strerror(errno);
   }
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_EQ(std::memcmp(desktop.Blocks[3], "pict", 4), 0);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
 }
 
-// Blocks freed by another thread than the one that made them, both ways, while both live and
-// after the maker has ended.
-TEST_F(Heap, BlocksMayBeFreedByAnotherThread) {
-  char* mainMade[50];
-  char* threadMade[50];
-  const int before = LiveBlocks();
-  const std::size_t bytes = HeapInUse();
-  for (char*& b : mainMade) b = Keep(new char[10 + (&b - mainMade) * 20]);
-  std::atomic<bool> handedOver{false}, freed{false};
-  std::thread other([&] {
-    for (char*& b : threadMade) b = Keep(new char[10 + (&b - threadMade) * 20]);
-    handedOver = true;
-    for (char* b : mainMade) delete[] b;
-    const auto end = std::chrono::steady_clock::now() + Patience;
-    while (!freed && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    EXPECT_EQ(heapcheck(), HEAP_OK);
-  });
-  const auto end = std::chrono::steady_clock::now() + Patience;
-  while (!handedOver && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-  for (int i = 0; i < 25; ++i) delete[] threadMade[i];
-  freed = true;
-  other.join();
-  for (int i = 25; i < 50; ++i) delete[] threadMade[i];
-  EXPECT_EQ(heapcheck(), HEAP_OK);
-  EXPECT_EQ(LiveBlocks(), before);
-  EXPECT_EQ(HeapInUse(), bytes);
-}
-
-// What an ended thread leaves is shared: the checks of the first thread and of a new thread
-// find damage to it.
-TEST_F(Heap, BlocksOfAnEndedThreadAreChecked) {
-  char* left = nullptr;
-  std::thread([&left] { left = Keep(new char[50]); }).join();
-  Poke(left, 52, Peek(left, 52) ^ 1);
-  EXPECT_EQ(heapcheck(), HEAP_CORRUPT);
-  int seen = 0;
-  std::thread([&seen] { seen = heapcheck(); }).join();
-  EXPECT_EQ(seen, HEAP_CORRUPT);
-  Poke(left, 52, Peek(left, 52) ^ 1);
-  EXPECT_EQ(heapcheck(), HEAP_OK);
-  delete[] left;
-}
-
-// What the first thread makes during a freeze (the frame loop's rows, say) is shared at once:
-// another thread may free it, and the checks of other threads find damage to it, then and
-// after the thaw.
-TEST_F(Heap, BlocksMadeDuringAFreezeAreShared) {
-  const std::size_t bytes = HeapInUse();
-  HeapFreeze();
-  char* freedElsewhere = Keep(new char[70]);
-  char* kept = Keep(new char[300]);
-  std::thread([freedElsewhere] { delete[] freedElsewhere; }).join();
-  EXPECT_EQ(heapcheck(), HEAP_OK);
-  EXPECT_EQ(HeapInUse(), bytes + 300);
-  for (bool thawed : {false, true}) {
-    if (thawed) HeapThaw();
-    Poke(kept, 300, Peek(kept, 300) ^ 1);
-    int seen = 0;
-    std::thread([&seen] { seen = heapcheck(); }).join();
-    EXPECT_EQ(seen, HEAP_CORRUPT) << "thawed " << thawed;
-    Poke(kept, 300, Peek(kept, 300) ^ 1);
-    EXPECT_EQ(heapcheck(), HEAP_OK);
+// The heap takes no fault signal for itself: whoever had it before a rendering has it during
+// and after it.
+TEST(HeapAnyBuild, SettingTheHeapAsideLeavesTheFaultSignalAlone) {
+  struct sigaction before = {};
+  ASSERT_EQ(sigaction(SIGSEGV, nullptr, &before), 0);
+  DesktopBlocks desktop;
+  struct sigaction during = {};
+  {
+    SetAsideHeap aside;
+    delete[] Keep(new char[20]);
+    sigaction(SIGSEGV, nullptr, &during);
   }
-  delete[] kept;
-  EXPECT_EQ(HeapInUse(), bytes);
-}
-
-TEST_F(Heap, FreeingTwiceFromAnotherThreadIsFound) {
-  EXPECT_EXIT(
-      {
-        char* block = nullptr;
-        std::atomic<bool> done{false};
-        std::thread maker([&] {
-          block = Keep(new char[8]);
-          while (!done) std::this_thread::yield();
-          std::exit(heapcheck() == HEAP_CORRUPT ? 0 : 1);
-        });
-        while (block == nullptr) std::this_thread::yield();
-        char* volatile again = block;
-        delete[] block;
-        delete[] again;
-        done = true;
-        maker.join();
-      },
-      testing::ExitedWithCode(0), "");
-}
-
-// Threads that allocate until they are refused never take more than the limit together, and
-// leave little of it unused.
-TEST_F(Heap, TheLimitHoldsForAllThreads) {
-  constexpr std::size_t Room = 1 << 20;
-  // Everything but the threads' blocks is made before the limit: the threads, and room to note
-  // every block they can get.
-  std::vector<std::vector<char*>> made(8);
-  for (auto& blocks : made) blocks.reserve(Room / 100);
-  std::atomic<bool> go{false};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t)
-    threads.emplace_back([&made, &go, t] {
-      const auto end = std::chrono::steady_clock::now() + Patience;
-      while (!go && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-      while (char* b = new (std::nothrow) char[100 + 50 * t]) made[t].push_back(Keep(b));
-    });
-  SetHeapLimit(HeapInUse() + Room);
-  go = true;
-  for (std::thread& t : threads) t.join();
-  const unsigned long left = coreleft();
-  SetHeapLimit(HeapUnlimited);
-  EXPECT_LE(left, 8u * 16384);
-  for (auto& blocks : made)
-    for (char* b : blocks) delete[] b;
-  EXPECT_EQ(heapcheck(), HEAP_OK);
+  struct sigaction after = {};
+  sigaction(SIGSEGV, nullptr, &after);
+  for (const struct sigaction* now : {&during, &after}) {
+    EXPECT_EQ(now->sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO);
+    if (before.sa_flags & SA_SIGINFO)
+      EXPECT_EQ(now->sa_sigaction, before.sa_sigaction);
+    else
+      EXPECT_EQ(now->sa_handler, before.sa_handler);
+  }
 }
 
 }  // namespace

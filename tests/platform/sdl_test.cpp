@@ -492,6 +492,27 @@ TEST_F(Window, ShowsTheScreenAtScaleTwo) {
   EXPECT_EQ(host->Placement().Scale, 2);
 }
 
+// The desktop back after a picture: the window shows it at once, though it was drawn a moment
+// ago, and the input queued until then reaches the machine.
+TEST_F(Window, ShowScreenNowDrawsAtOnceAndTakesTheQueuedInput) {
+  int driver = VGA, mode = VGAHI;
+  initgraph(&driver, &mode, "");
+  host->Redraw();
+  const uint32_t before = host->Redraws;
+  putpixel(10, 5, 12);
+  Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0);
+  ShowScreenNow();
+  EXPECT_EQ(host->Redraws, before + 1);
+  uint8_t rgb[3];
+  const SDL_Rect at{20, 10, 1, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(host->NativeWindow()), &at, SDL_PIXELFORMAT_RGB24,
+                                 rgb, 3),
+            0)
+      << SDL_GetError();
+  EXPECT_EQ(rgb[0], 0xFF) << "the pixel drawn just before is shown";
+  EXPECT_EQ(KeysWaiting(), 1) << "the key queued before is the machine's";
+}
+
 int QuitHook() {
   std::fputs("break hook\n", stderr);
   std::exit(3);

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # The programs' command lines as a user meets them: --help and --version on standard output
-# with status 0 (bokal without a display), wrong values with status 2 and nothing written,
-# and bokal-render's --scale and --quiet.
-# Usage: cli_test.sh VERSION BOKAL BOKAL-RENDER BOKAL-PNG2IMG BOKAL-ICONS
+# with status 0 (bokal without a display) and a failed write told, wrong values with status 2
+# and nothing written, and bokal-render's --scale and --quiet.
+# Usage: cli_test.sh VERSION BOKAL BOKAL-RENDER BOKAL-PNG2IMG BOKAL-ICONS BOKAL-TESTPAGE
+#                    BOKAL-FONTCONV
 set -uo pipefail
-version=$1 bokal=$2 render=$3 png2img=$4 icons=$5
+version=$1 bokal=$2 render=$3 png2img=$4 icons=$5 testpage=$6 fontconv=$7
 source "$(dirname "$0")/checks.sh"
 cd "$work"
 
 # No display of any kind: the two answers must come before the window is asked for.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11)
 
-for program in "$bokal" "$render" "$png2img" "$icons"; do
+for program in "$bokal" "$render" "$png2img" "$icons" "$testpage" "$fontconv"; do
   name=$(basename "$program")
   "${nodisplay[@]}" "$program" --help >out 2>err </dev/null
   status=$?
@@ -23,6 +24,13 @@ for program in "$bokal" "$render" "$png2img" "$icons"; do
   [ $status -eq 0 ] || fail "$name --version: status $status"
   [ "$(cat out)" = "$name $version" ] || fail "$name --version: '$(cat out)', not '$name $version'"
   [ ! -s err ] || fail "$name --version: wrote on standard error: $(cat err)"
+  # An answer that cannot be written is a failure, and says so.
+  for option in --help --version; do
+    "${nodisplay[@]}" "$program" $option >/dev/full 2>err </dev/null
+    status=$?
+    [ $status -ne 0 ] || fail "$name $option >/dev/full: status 0"
+    grep -q "^$name: .*standard output" err || fail "$name $option >/dev/full: no message: $(cat err)"
+  done
 done
 [ ! -e PICT ] || fail "--help or --version made PICT/"
 
@@ -37,10 +45,11 @@ for words in "--scale 0" "--scale 9" "--scale 1.5" "--scale" "--quiet=1" "--help
   [ ! -e PICT ] || fail "bokal-render $words: made PICT/"
   rm -rf PICT
 done
-for program in "$png2img" "$icons"; do
+for program in "$png2img" "$icons" "$testpage" "$fontconv"; do
   "$program" --frobnicate a b c >out 2>err </dev/null
   status=$?
   [ $status -eq 2 ] || fail "$(basename "$program") with wrong arguments: status $status, not 2"
+  grep -q "^usage: $(basename "$program")" err || fail "$(basename "$program"): no usage on standard error"
 done
 
 # Width and height of a Targa file.

@@ -19,6 +19,9 @@ done
 [ ! -e "$prefix/share/bokal/fonts" ] || fail "the fonts of the build are installed"
 grep -qx 'Terminal=false' "$prefix/share/applications/bokal.desktop" ||
   fail "the menu entry does not say Terminal=false"
+# From the menu, the current folder may be any: the pictures go to the user's pictures folder.
+grep -qx 'Exec=bokal --pictures' "$prefix/share/applications/bokal.desktop" ||
+  fail "the menu entry does not start bokal with --pictures"
 
 # The installed batch renderer, from an unrelated folder.
 mkdir "$work/elsewhere"

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "objects/circle.h"
 #include "objects/plane.h"
@@ -109,6 +112,29 @@ TEST(Scene, OfTwoEquallyNearHitsTheLastAddedWins) {
   EXPECT_EQ(S.Intersect(Ray(Point(0, 0, 0), Vector(0, 0, 1)), d, P), &b);
 }
 
+// Scenes of one object to several groups of boxes: discs across the ray, each one in turn the
+// nearest, or all of them equally near, when the one added last wins.
+TEST(Scene, NearestHitOfManyObjects) {
+  for (int n : {1, 2, Scene::Listed, Scene::Listed + 1, 2 * Scene::Listed + 1, 100}) {
+    for (int nearest = -1; nearest < n; ++nearest) {  // -1: all equally near
+      std::vector<std::unique_ptr<Circle>> discs;
+      Scene S;
+      for (int i = 0; i < n; ++i) {
+        const double z = nearest < 0 || i == nearest ? 10 : 20 + i;
+        discs.push_back(std::make_unique<Circle>(Point(0, 0, z), Vector(0, 0, 1), 5));
+        S << discs.back().get();
+      }
+      double d;
+      Point P;
+      const Object* want = nearest < 0 ? discs.back().get() : discs[nearest].get();
+      ASSERT_EQ(S.Intersect(Ray(Point(1, 1, 0), Vector(0, 0, 1)), d, P), want)
+          << n << " objects, the nearest added as number " << nearest;
+      EXPECT_EQ(d, 10);
+      EXPECT_EQ(Vector(P), Vector(1, 1, 10));
+    }
+  }
+}
+
 TEST(Scene, RejectedCandidateDoesNotDisturbTheAcceptedPoint) {
   Circle hit(Point(0, 0, 10), Vector(0, 0, -1), 40);
   Circle small(Point(0, 0, 5), Vector(0, 0, -1), 1);  // its plane is met first, off the disc
@@ -128,11 +154,24 @@ TEST(Scene, RejectedCandidateDoesNotDisturbTheAcceptedPoint) {
 
 }  // namespace
 
+// Whether P lies in the box, widened by a little for the rounding of P.
+bool Inside(const Box& B, const Point& P) {
+  const double lo[] = {B.Lo.X, B.Lo.Y, B.Lo.Z}, hi[] = {B.Hi.X, B.Hi.Y, B.Hi.Z};
+  const double p[] = {P.X, P.Y, P.Z};
+  for (int a = 0; a < 3; ++a)
+    if (!(lo[a] - 1e-9 <= p[a] && p[a] <= hi[a] + 1e-9)) return false;
+  return true;
+}
+
 // Boxes of every kind of extent (flat, unbounded on an axis, far away, around the origin) and
-// rays from inside, from outside, along an axis, from a corner: the four-box test gives the
-// bits of the two-box test, and a bit is set exactly when the one-box test meets the box.
-TEST(Scene, FourBoxesAtOnceMeetWhatTwoAtOnceMeet) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 on this processor";
+// rays from inside, from outside, along an axis, from a corner: a bit of the two-box test is
+// set exactly when the one-box test meets the box, the ray enters a box it meets at the entry
+// given (at 0 from inside), and where the processor has AVX2 the four-box test gives the same
+// bits and entries.
+TEST(Scene, BoxesSideBySideMeetWhatOneAtATimeMeets) {
+#if defined(__x86_64__)
+  const bool wide = __builtin_cpu_supports("avx2");
+#endif
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> coordinate(-50, 50);
   auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -155,13 +194,32 @@ TEST(Scene, FourBoxesAtOnceMeetWhatTwoAtOnceMeet) {
       Vector d(coordinate(random), coordinate(random), coordinate(random));
       const bool alongAxes = pick(3) == 0;
       if (alongAxes) (pick(2) ? d.X : d.Z) = 0;
-      const Vector inv = Reciprocal(Normalize(d));
-      const uint32_t two = Scene::MetBoxes(N, o, inv);
-      ASSERT_EQ(Scene::MetBoxesWide(N, o, inv), two) << "round " << round << " ray " << ray;
+      const Vector dir = Normalize(d), inv = Reciprocal(dir);
+      double entry[Scene::Listed];
+      const uint32_t two = Scene::MetBoxes(N, o, inv, entry);
+#if defined(__x86_64__)
+      if (wide) {
+        double wideEntry[Scene::Listed];
+        ASSERT_EQ(Scene::MetBoxesWide(N, o, inv, wideEntry), two)
+            << "round " << round << " ray " << ray;
+        for (int k = 0; k < N.Count; ++k) {
+          if (two >> k & 1) {
+            ASSERT_EQ(std::memcmp(&wideEntry[k], &entry[k], sizeof(double)), 0) << "box " << k;
+          }
+        }
+      }
+#endif
       // From a face along it, 0 * infinity is not a number, and either outcome is right.
       if (onCorner && alongAxes) continue;
-      for (int k = 0; k < N.Count; ++k)
+      for (int k = 0; k < N.Count; ++k) {
         ASSERT_EQ((two >> k & 1) != 0, !Misses(boxes[k], o, inv)) << "box " << k;
+        if (!(two >> k & 1) || std::isinf(entry[k])) continue;
+        ASSERT_GE(entry[k], 0);
+        EXPECT_TRUE(Inside(boxes[k], o + entry[k] * dir)) << "round " << round << " box " << k;
+        if (entry[k] > 0) {
+          EXPECT_FALSE(Inside(boxes[k], o + (entry[k] - 1e-6) * dir)) << "box " << k;
+        }
+      }
     }
   }
 }

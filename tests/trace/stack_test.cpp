@@ -55,6 +55,23 @@ TEST(Stack, GetReturnsTheRecordsInReverseWithTheirLinks) {
   EXPECT_EQ(S.Empty(), 1);
 }
 
+TEST(Stack, DropFreesTheTopRecordAndUncoversTheOneBelow) {
+  Stack S;
+  S << Record(1);
+  StackItem* bottom = S.Look();
+  const std::size_t before = HeapInUse();
+  S << Record(2);
+  S.Drop();
+  EXPECT_EQ(S.Look(), bottom);
+  EXPECT_EQ(S.Count, 1);
+  if (HeapGuarded) {
+    EXPECT_EQ(HeapInUse(), before);
+  }
+  S.Drop();
+  EXPECT_EQ(S.Empty(), 1);
+  EXPECT_EQ(S.Look(), nullptr);
+}
+
 TEST(Stack, LookGivesTheTopRecordItself) {
   Stack S;
   S << Record(1) << Record(2);
@@ -107,19 +124,25 @@ TEST(StackDeathTest, PutOnAFullStackIsError6) {
       6, "Ошибка #6 !\n\nПереполнение стека \\(Stack Overflow\\)\n");
 }
 
-TEST(StackDeathTest, GetFromAnEmptyStackIsError5) {
-  EXPECT_FATAL(
-      {
-        HeadlessHost host;
-        Stack S;
-        S.Get();
-      },
-      5, "Ошибка #5 !\n\nСтек пуст\n");
+TEST(StackDeathTest, GetOrDropFromAnEmptyStackIsError5) {
+  for (bool drop : {false, true}) {
+    EXPECT_FATAL(
+        {
+          HeadlessHost host;
+          Stack S;
+          if (drop)
+            S.Drop();
+          else
+            S.Get();
+        },
+        5, "Ошибка #5 !\n\nСтек пуст\n");
+  }
 }
 
-TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
+TEST(StackDeathTest, DamagedHeapIsFoundByPutGetAndDrop) {
   if (!HeapGuarded) GTEST_SKIP() << "the sanitizers stop the damaging write itself";
-  for (bool put : {true, false}) {
+  enum Step { Put, Get, Drop };
+  for (Step step : {Put, Get, Drop}) {
     EXPECT_FATAL(
         {
           HeadlessHost host;
@@ -128,14 +151,16 @@ TEST(StackDeathTest, DamagedHeapIsFoundByPutAndGet) {
           char* volatile block = new char[8];
           volatile std::size_t past = 8;
           block[past] = 0;  // one byte past the end
-          if (put)
+          if (step == Put)
             S << Record(2);
-          else
+          else if (step == Get)
             S.Get();
+          else
+            S.Drop();
         },
         1,
-        put ? "Stack::Put: Обнаружены ошибочные блоки памяти"
-            : "Stack::Get: Обнаружены ошибочные блоки памяти");
+        step == Put ? "Stack::Put: Обнаружены ошибочные блоки памяти"
+                    : "Stack::Get: Обнаружены ошибочные блоки памяти");
   }
 }
 

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "objects/cone.h"
 #include "objects/cylinder.h"
 #include "objects/paraboloid.h"
+#include "objects/property.h"
 #include "objects/rectangle.h"
 #include "objects/ring.h"
 #include "objects/sphere.h"
@@ -266,6 +269,184 @@ TEST_F(Tracing, OnlyTheStackRecordsAreAllocated) {
   EXPECT_FALSE(Refused(4 * sizeof(StackItem),
                        [&] { c = S.Trace(Ray(Point(0, 0, 0), Normalize(Vector(1, 0.2, 0.1)))); }));
   EXPECT_GT(c.R, 0);
+}
+
+// The tracer as plainly as it can be written: every search tries every object in list order,
+// every record moves through the stack whole, and the shading takes every exponential. The
+// tracer must give the same bits.
+Object* PlainIntersect(const Scene& S, const Ray& ray, double& d, Point& P) {
+  Object* Obj = nullptr;
+  d = NoHit;
+  Point p;
+  double s;
+  for (Object* T = S.Objects; T; T = T->Next)
+    if (T->Intersect(ray, s, p) && d > s) {
+      d = s;
+      Obj = T;
+      P = p;
+    }
+  return Obj;
+}
+
+Color PlainGetI(const Scene& S, const StackItem& SI) {
+  Color I;
+  const SurfaceProperty SP = SI.Obj->SP;
+  const Color Ic = SI.Obj->I;
+  for (const Light* L = S.Lights; L; L = L->Next) {
+    Vector Lj = Normalize(Vector(SI.P, L->C));
+    Color Ij = L->I;
+    signed char flag = 1;
+    Point P = L->C;
+    Vector V(P, SI.P);
+    double dt = !V;
+    signed char m = 0;
+    for (;;) {
+      double d;
+      const Object* Obj = PlainIntersect(S, Ray(P, V), d, P);
+      if (Obj == nullptr || dt <= HitTolerance) break;
+      Ij = Ij * std::exp(Material(m).Kabs * (-d));
+      if (!(Ij.R > 0.05 || Ij.G > 0.05 || Ij.B > 0.05)) {
+        flag = 0;
+        break;
+      }
+      m = static_cast<signed char>(Obj->M12 - m);
+      dt = dt - d;
+    }
+    if (!flag) continue;
+    Ij.Clip();
+    Vector Sv = -SI.Dir;
+    Vector Rj = Reflected(-Lj, SI.n);
+    I = I + ((Ic * SP.Kd) * Ij) * (SI.n & Lj);
+    const double cosine = Sv & Rj;
+    I = I + (SP.Ks * Ij) * (cosine < 0 && SP.p != std::floor(SP.p) ? 0 : std::pow(cosine, SP.p));
+  }
+  I = ((I + (SP.Ka * Color(1, 1, 1)) * Ic) + SP.Ks * SI.Is) + SP.Kt * SI.It;
+  I = I * std::exp(Material(SI.M).Kabs * (-SI.d));
+  I.Clip();
+  return I;
+}
+
+Color PlainTrace(const Scene& Sc, Ray R) {
+  signed char fReflected = 0;
+  Stack S;
+  Color I;
+  StackItem SI;
+  SI.Dir = R.Dir;
+  SI.P = R.P;
+  S << SI;
+  while (!S.Empty()) {
+    S >> SI;
+    if (SI.Obj == nullptr) {
+      SI.Obj = PlainIntersect(Sc, Ray(SI.P, SI.Dir), SI.d, SI.P);
+      if (SI.Obj == nullptr) {
+        if (SI.Type == RayType::v)
+          I = Color();
+        else if (SI.Type == RayType::r)
+          fReflected = 1;
+      } else {
+        SI.n = SI.Obj->Normal(SI.P);
+        if ((SI.n & SI.Dir) > 0) SI.n = -SI.n;
+        S << SI;
+        if (!S.Full()) {
+          SI.Type = RayType::r;
+          SI.Dir = Reflected(SI.Dir, SI.n);
+          SI.Obj = nullptr;
+          SI.d = 0;
+          SI.It = SI.Is = Color();
+          S << SI;
+        }
+      }
+    } else {
+      I = PlainGetI(Sc, SI);
+      if (SI.Type == RayType::r) {
+        S.Look()->Is = I;
+        fReflected = 1;
+      } else if (SI.Type == RayType::p) {
+        S.Look()->It = I;
+      }
+    }
+    if (fReflected) {
+      if (!S.Full()) {
+        StackItem* Base = S.Look();
+        SI.M = static_cast<signed char>(Base->Obj->M12 - Base->M);
+        double eta = Material(Base->M).Eta / Material(SI.M).Eta;
+        if (Refracted(Base->Dir, Base->n, eta, SI.Dir)) {
+          SI.Type = RayType::p;
+          SI.Obj = nullptr;
+          SI.P = Base->P;
+          SI.d = 0;
+          SI.It = SI.Is = Color();
+          S << SI;
+        }
+      }
+      fReflected = 0;
+    }
+  }
+  return I.Clip();
+}
+
+// Vessels of random shape, walls, bottoms and facets of random look between random media,
+// glass and liquid with and without absorption, one or two lights: the tracer gives the bits
+// of the plain tracer on rays through the vessel from every side. Scenes of more than
+// Scene::Listed objects are among them.
+TEST_F(Tracing, GivesTheBitsOfThePlainTracer) {
+  std::mt19937_64 random(19);
+  auto uniform = [&](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  };
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  int lit = 0;
+  for (int round = 0; round < 40; ++round) {
+    const double kabs[] = {0, 0.01, 0.2};
+    m_Glass = Material(uniform(1.3, 1.7), kabs[pick(3)]);
+    m_Water = Material(uniform(1.1, 1.4), kabs[pick(3)]);
+    Scene S;
+    auto add = [&](Object* o) {
+      o->Eigenschaft(Color(uniform(0, 1), uniform(0, 1), uniform(0, 1)),
+                     static_cast<signed char>(pick(3)), static_cast<signed char>(pick(3)),
+                     SurfaceProperty(uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0, 1),
+                                     pick(4) ? 10 : uniform(1, 20)));
+      objects.emplace_back(o);
+      S << o;
+    };
+    const double h = uniform(100, 200), r = uniform(40, 70), r1 = uniform(20, 40);
+    add(new Cone(h, r, 0, r1));
+    add(new Cone(h * 0.6, r * 0.8, 5, r1 * 0.8));
+    add(new Paraboloid(h * 0.3, 0, h, r * 0.9));
+    add(new Cylinder(r1 * 0.3, -50, 0));
+    add(new Circle(Point(0, 0, 0), Vector(0, 1, 0), r1));
+    add(new Circle(Point(0, h * 0.6, 0), Vector(0, 1, 0), r * 0.8));
+    add(new Ring(Point(0, h, 0), Vector(0, 1, 0), r, r * 0.9));
+    add(new Sphere(Point(uniform(-30, 30), uniform(20, 100), uniform(-30, 30)), uniform(5, 20)));
+    const int facets = pick(3) == 0 ? 0 : 3 + pick(70);
+    for (int i = 0; i < facets; ++i) {
+      const double a = 2 * M_PI * i / facets, b = 2 * M_PI * (i + 1) / facets, R1 = r1 * 1.1,
+                   R = r * 1.1;
+      add(new Rectangle(Point(R1 * std::cos(a), 0, R1 * std::sin(a)),
+                        Point(R1 * std::cos(b), 0, R1 * std::sin(b)),
+                        Point(R * std::cos(a), h, R * std::sin(a)),
+                        Point(R * std::cos(b), h, R * std::sin(b))));
+    }
+    std::vector<std::unique_ptr<PointLight>> lights;
+    for (int i = 0, n = 1 + pick(2); i < n; ++i) {
+      lights.push_back(std::make_unique<PointLight>(
+          Point(uniform(-300, 300), uniform(0, 400), uniform(-300, 300)),
+          Color(uniform(0, 1.5), uniform(0, 1.5), uniform(0, 1.5))));
+      S << lights.back().get();
+    }
+    for (int ray = 0; ray < 150; ++ray) {
+      const double around = uniform(0, 2 * M_PI);
+      const Point o(400 * std::cos(around), uniform(-50, 300), 400 * std::sin(around));
+      const Point aim(uniform(-r, r), uniform(0, h), uniform(-r, r));
+      const Ray R(o, Vector(o, aim));
+      const Color want = PlainTrace(S, R), got = S.Trace(R);
+      ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+          << "round " << round << " ray " << ray << ": " << testing::PrintToString(got)
+          << " instead of " << testing::PrintToString(want);
+      lit += want != Color();
+    }
+  }
+  EXPECT_GT(lit, 40 * 150 / 2);
 }
 
 TEST(Primitives, IntersectAndNormalAllocateNothing) {

@@ -1,4 +1,4 @@
-// bokal-fontconv OUT.cpp FONT8.psf.gz FONT16.psf.gz
+// bokal-fontconv OUT.cpp FONT8.psf.gz FONT16.psf.gz, bokal-fontconv --help | --version
 //
 // Reads two PC screen fonts (version 1, with a Unicode table, gzip-compressed as Debian ships
 // them) and writes a C++ source with the glyphs of all 256 code page 866 characters: Font8x8
@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/answer.h"
 #include "platform/codepage.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -114,11 +116,24 @@ bool WriteTable(std::ofstream& out, const char* name, const Font& font) {
   return true;
 }
 
+constexpr const char* Usage =
+    "usage: bokal-fontconv OUT.cpp FONT8.psf.gz FONT16.psf.gz\n"
+    "       bokal-fontconv --help | --version\n";
+constexpr const char* Help =
+    "\n"
+    "Writes the emulated PC's 8x8 and 8x16 fonts of all 256 code page 866 characters as a C++\n"
+    "source, from two PC screen fonts (version 1, with a Unicode table, gzip-compressed).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndWhenMemoryRunsOut("bokal-fontconv");
+  if (argc == 2 && std::string(argv[1]) == "--help")
+    return Answer("bokal-fontconv", std::string(Usage) + Help);
+  if (argc == 2 && std::string(argv[1]) == "--version")
+    return Answer("bokal-fontconv", "bokal-fontconv " BOKAL_VERSION "\n");
   if (argc != 4) {
-    std::fprintf(stderr, "usage: bokal-fontconv OUT.cpp FONT8.psf.gz FONT16.psf.gz\n");
+    std::fputs(Usage, stderr);
     return 2;
   }
   Font small, tall;

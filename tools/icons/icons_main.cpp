@@ -11,9 +11,12 @@
 
 #include "app/application.h"
 #include "app/scenes.h"
+#include "app/vessels.h"
 #include "icons.h"
+#include "platform/answer.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
+#include "platform/heap.h"
 #include "png2img.h"
 
 namespace {
@@ -58,19 +61,17 @@ bool WriteDesktopIcon(const std::string& file) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  EndWhenMemoryRunsOut("bokal-icons");
   const std::string first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--help") {
-    std::printf(
-        "%s\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, ROUND.IMG,\n"
-        "FACETED.IMG) into FOLDER; with --png, a PNG copy of each beside it.\n"
-        "--desktop-icon writes the program's icon for a desktop's menus.\n",
-        Usage);
-    return 0;
-  }
-  if (argc == 2 && first == "--version") {
-    std::printf("bokal-icons %s\n", BOKAL_VERSION);
-    return 0;
-  }
+  if (argc == 2 && first == "--help")
+    return Answer("bokal-icons",
+                  std::string(Usage) +
+                      "\nRenders the desktop's vessel icons (VESSEL1.IMG to VESSEL3.IMG, "
+                      "ROUND.IMG,\nFACETED.IMG) into FOLDER; with --png, a PNG copy of each "
+                      "beside it.\n--desktop-icon writes the program's icon for a desktop's "
+                      "menus.\n");
+  if (argc == 2 && first == "--version")
+    return Answer("bokal-icons", "bokal-icons " BOKAL_VERSION "\n");
   if (argc == 3 && first == "--desktop-icon") return WriteDesktopIcon(argv[2]) ? 0 : 1;
   const bool png = argc == 3 && std::string(argv[2]) == "--png";
   if (argc != 2 && !png) {
@@ -81,13 +82,17 @@ int main(int argc, char* argv[]) {
   HeadlessHost host;
   Application A{WithoutDesktop()};
 
-  // The vessel choice: all three at one scale, so that they keep their sizes.
+  // The vessel choice: each vessel of the table that it shows, all at one scale, so that they
+  // keep their sizes.
   constexpr int W = 56, H = 72;
   constexpr double Scale = 3.4;
-  Vessel tumbler = Tumbler(), wine = WineGlass(), cocktail = CocktailGlass();
-  bool ok = Write(folder, "VESSEL1", Dither(RenderIcon(A, tumbler, W, H, Scale)), png) &&
-            Write(folder, "VESSEL2", Dither(RenderIcon(A, wine, W, H, Scale)), png) &&
-            Write(folder, "VESSEL3", Dither(RenderIcon(A, cocktail, W, H, Scale)), png);
+  bool ok = true;
+  for (const VesselKind& kind : Vessels) {
+    if (!kind.Icon || !ok) continue;
+    Vessel v = kind.Build(A.grcount);
+    const std::string file = kind.Icon;
+    ok = Write(folder, file.substr(0, file.rfind('.')), Dither(RenderIcon(A, v, W, H, Scale)), png);
+  }
 
   // The wall switch: the tumbler larger and seen from higher up, so that the rim shows a
   // circle or a polygon; its facets few enough to be told apart.

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "output/wholefile.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
@@ -204,6 +206,103 @@ TEST_F(Png2ImgTest, AnExistingIconIsReplacedWhole) {
   std::string why;
   ASSERT_TRUE(ConvertPng(png, out.string(), why)) << why;
   EXPECT_EQ(Read(out), std::string("\x02\x00\x01\x00\xFF\xF0\xFF\xF0", 8));
+}
+
+// The input is read only when it is a regular file: a FIFO, which would wait for a writer
+// for ever, and a folder are refused at once.
+TEST_F(Png2ImgTest, AnInputThatIsNoRegularFileIsRefusedAtOnce) {
+  const std::filesystem::path fifo = Folder / "in.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::filesystem::path& in : {fifo, Folder}) {
+    EXPECT_EXIT(
+        {
+          alarm(10);  // a conversion that waits is killed
+          std::string why;
+          const bool converted = ConvertPng(in.string(), (Folder / "OUT.IMG").string(), why);
+          fprintf(stderr, "%s", why.c_str());
+          _exit(converted ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "not a regular file");
+    EXPECT_FALSE(std::filesystem::exists(Folder / "OUT.IMG"));
+  }
+}
+
+void LimitAddressSpace(rlim_t bytes) {
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+// A chunk that claims more bytes than the file holds is refused before anything is allocated
+// for it: in a process that may take 512 MB, a 44-byte file whose text chunk claims 2 GB.
+TEST_F(Png2ImgTest, AChunkLongerThanTheFileIsRefusedBeforeItCostsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  const std::string png = Png("in.png", 4, 4, [](int, int) { return 0u; });
+  std::string bytes = Read(png).substr(0, 33);  // the signature and the header chunk
+  bytes += std::string("\x7F\xFF\xFF\xFF", 4) + "tEXt" + "abc";
+  ASSERT_EQ(bytes.size(), 44u);
+  std::ofstream(Folder / "claims.png", std::ios::binary) << bytes;
+  EXPECT_EXIT(
+      {
+        LimitAddressSpace(512u << 20);
+        std::string why;
+        const bool converted =
+            ConvertPng((Folder / "claims.png").string(), (Folder / "OUT.IMG").string(), why);
+        fprintf(stderr, "%s", why.c_str());
+        _exit(converted ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "claims.png: .*2147483647 bytes.* 44");
+  EXPECT_FALSE(std::filesystem::exists(Folder / "OUT.IMG"));
+}
+
+// No icon goes into the folder of the devices, not even beside a device as root may.
+TEST_F(Png2ImgTest, NoOutputGoesBesideTheDevices) {
+  const std::string png = Png("in.png", 2, 2, [](int, int) { return 0u; });
+  const std::string out = "/dev/bokal-test-" + std::to_string(getpid()) + ".img";
+  std::string why;
+  const bool converted = ConvertPng(png, out, why);
+  const bool made = std::filesystem::exists(out);
+  std::filesystem::remove(out);
+  EXPECT_FALSE(converted);
+  EXPECT_FALSE(made);
+  EXPECT_NE(why.find(out), std::string::npos) << why;
+}
+
+// Only the conversion's own temporary file is removed beside the output: a user's file that
+// begins as one does stays.
+TEST_F(Png2ImgTest, AUsersFileBesideTheOutputStays) {
+  const std::string png = Png("in.png", 2, 2, [](int, int) { return 0u; });
+  const std::filesystem::path notes = Folder / (std::string(TemporaryPrefix) + "notes.txt");
+  std::ofstream(notes) << "mine";
+  std::string why;
+  ASSERT_TRUE(ConvertPng(png, (Folder / "OUT.IMG").string(), why)) << why;
+  EXPECT_EQ(Read(notes), "mine");
+}
+
+// The program shows the names it was given with their control bytes escaped.
+TEST_F(Png2ImgTest, MessagesShowControlBytesEscaped) {
+  const std::string in = (Folder / "\x1b[2J\a.png").string();
+  int pipe_[2];
+  ASSERT_EQ(pipe(pipe_), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_[1], 2);
+    alarm(30);
+    execl(BOKAL_PNG2IMG, BOKAL_PNG2IMG, in.c_str(), (Folder / "OUT.IMG").c_str(), nullptr);
+    _exit(127);
+  }
+  close(pipe_[1]);
+  std::string err;
+  std::array<char, 512> b;
+  for (ssize_t n; (n = read(pipe_[0], b.data(), b.size())) > 0;) err.append(b.data(), n);
+  close(pipe_[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(err.find("\\x1B[2J\\x07.png"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find('\a'), std::string::npos) << err;
 }
 
 }  // namespace

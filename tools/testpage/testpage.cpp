@@ -1,4 +1,4 @@
-// bokal-testpage [--window] [--png FILE]
+// bokal-testpage [--window] [--png FILE], bokal-testpage --help | --version
 //
 // Draws the test page of the desktop's graphics: the palette, every drawing style, the 3-D
 // frames raised and sunken, XOR and dotted lines, the font's 256 characters and a picture
@@ -14,10 +14,12 @@
 
 #include "desktop/mouse.h"
 #include "desktop/rect.h"
+#include "platform/answer.h"
 #include "platform/codepage.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/screenimage.h"
 #include "platform/sdl/sdlhost.h"
@@ -138,9 +140,24 @@ void DrawPage() {
 
 int Closed() { std::exit(0); }
 
+constexpr const char* Usage =
+    "usage: bokal-testpage [--window] [--png FILE]\n"
+    "       bokal-testpage --help | --version\n";
+constexpr const char* Help =
+    "\n"
+    "Draws the test page of the desktop's graphics: the palette, the drawing styles, the 3-D\n"
+    "frames, XOR and dotted lines, the font's 256 characters and a picture. Writes it as a\n"
+    "PNG file, testpage.png unless --png names another; --window shows it in a window until a\n"
+    "key is pressed, and writes the PNG file only when --png names one.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndWhenMemoryRunsOut("bokal-testpage");
+  if (argc == 2 && !std::strcmp(argv[1], "--help"))
+    return Answer("bokal-testpage", std::string(Usage) + Help);
+  if (argc == 2 && !std::strcmp(argv[1], "--version"))
+    return Answer("bokal-testpage", "bokal-testpage " BOKAL_VERSION "\n");
   bool window = false;
   std::string png;
   for (int i = 1; i < argc; ++i) {
@@ -149,7 +166,7 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
       png = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bokal-testpage [--window] [--png FILE]\n");
+      std::fputs(Usage, stderr);
       return 2;
     }
   }

@@ -149,6 +149,12 @@ void SdlHost::Pump(bool idle) {
   LastPump = SDL_GetTicks64();
 }
 
+void SdlHost::ShowNow() {
+  if (!Window) return;
+  Redraw();
+  Pump(false);
+}
+
 void SdlHost::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: Pc.Keys.Break(); break;

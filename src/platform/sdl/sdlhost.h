@@ -22,6 +22,8 @@ public:
   ~SdlHost() override;
 
   void Pump(bool idle) override;
+  // Redraws the window at once, then fetches the window system's events.
+  void ShowNow() override;
   bool HasWindow() const override { return Window != nullptr; }
   bool KeyCanCome() const override { return Window != nullptr; }
   const char* ScreenError() const override { return Window ? nullptr : Why.c_str(); }
