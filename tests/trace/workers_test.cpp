@@ -100,8 +100,15 @@ TEST(Workers, TheCrewWaitsForThoseInTheJob) {
   releaser.join();
 }
 
+// A first pool, so that a thread that a sanitizer starts with the process's first thread is
+// among those counted before.
+int TasksBesidesAPool() {
+  { Workers first(2); }
+  return Tasks();
+}
+
 TEST(Workers, ThePoolEndsItsThreads) {
-  const int before = Tasks();
+  const int before = TasksBesidesAPool();
   {
     Workers pool(9);
     ASSERT_TRUE(WaitFor([&] { return Tasks() == before + 8; })) << Tasks() - before;
@@ -114,7 +121,7 @@ TEST(Workers, ThePoolEndsItsThreads) {
 // A pool ended at once, while its threads are still being started, and one ended while a
 // thread has not yet come to its job.
 TEST(Workers, APoolEndedEarlyEndsAllItsThreads) {
-  const int before = Tasks();
+  const int before = TasksBesidesAPool();
   for (int i = 0; i < 20; ++i) {
     Workers pool(16);
     if (i % 2) {
@@ -161,7 +168,8 @@ TEST(Workers, AChildOfForkHasNoneOfTheParentsThreads) {
 // Starting threads adds nothing to the address space but their stacks: the C library gives
 // them no arena of its own.
 TEST(Workers, StartingThreadsMapsOnlyTheirStacks) {
-  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's allocator maps memory for every thread";
+  if (!HeapGuarded || ThreadSanitizer)
+    GTEST_SKIP() << "the sanitizers map memory of their own for every thread";
   auto Mappings = [] {
     FILE* f = fopen("/proc/self/maps", "r");
     int n = 0;
