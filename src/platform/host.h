@@ -33,6 +33,9 @@ public:
   virtual const char* ScreenError() const = 0;
   // Whether someone can hear the speaker; where no one can, a beep costs no time.
   virtual bool HasSpeaker() const = 0;
+  // The program's delay: sleeps. A host that must hand control back to its surroundings
+  // while the program waits (a browser page) waits its own way.
+  virtual void Wait(unsigned milliseconds);
 
   Machine& Pc;
 

@@ -1,0 +1,35 @@
+# The page: the program (bokal-threads or bokal-single: .js, .wasm, with threads a
+# .worker.js), with the shipped wins.dat and icon files inside, and the page's static files,
+# all in BOKAL_PAGE_DIR. The two builds share that folder.
+set(BOKAL_PAGE_DIR ${PROJECT_BINARY_DIR}/page CACHE PATH "the folder of the page's static files")
+if(BOKAL_WEB_THREADS)
+  set(name bokal-threads)
+else()
+  set(name bokal-single)
+endif()
+add_executable(bokal-web app/web_main.cpp)
+target_link_libraries(bokal-web PRIVATE bokal_app bokal_web)
+set_target_properties(bokal-web PROPERTIES OUTPUT_NAME ${name} SUFFIX .js
+                                           RUNTIME_OUTPUT_DIRECTORY ${BOKAL_PAGE_DIR})
+file(GLOB icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.IMG)
+set(embedded)
+foreach(f ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
+  get_filename_component(n ${f} NAME)
+  list(APPEND embedded "SHELL:--embed-file ${f}@/bokal/${n}")
+endforeach()
+set_property(TARGET bokal-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
+# The program's loops block; Asyncify lets them hand control back to the browser at each poll.
+# The files live in IndexedDB (IDBFS), mounted by the page.
+target_link_options(bokal-web PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+  -sENVIRONMENT=web,worker -sEXIT_RUNTIME=1
+  -sINITIAL_MEMORY=268435456
+  -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
+  ${embedded})
+if(BOKAL_WEB_THREADS)
+  # A worker for every thread the browser offers is made before the program starts.
+  target_link_options(bokal-web PRIVATE -sPTHREAD_POOL_SIZE=navigator.hardwareConcurrency)
+endif()
+foreach(f index.html bokal.js)
+  configure_file(${PROJECT_SOURCE_DIR}/web/${f} ${BOKAL_PAGE_DIR}/${f} COPYONLY)
+endforeach()
