@@ -33,3 +33,12 @@ endif()
 foreach(f index.html bokal.js)
   configure_file(${PROJECT_SOURCE_DIR}/web/${f} ${BOKAL_PAGE_DIR}/${f} COPYONLY)
 endforeach()
+
+# The batch renderer's road for node, without Asyncify: the web tests set its pictures against
+# the native program's, and the web benchmark times its frame loop.
+if(NOT BOKAL_WEB_THREADS)
+  add_executable(bokal-render-node ${PROJECT_SOURCE_DIR}/tests/web/render_node.cpp)
+  target_link_libraries(bokal-render-node PRIVATE bokal_app bokal_web)
+  target_link_options(bokal-render-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+                      -sINITIAL_MEMORY=268435456 -sEXIT_RUNTIME=1)
+endif()

@@ -20,6 +20,12 @@ namespace {
 
 // Where the page puts the shipped wins.dat and icon files.
 constexpr const char* PageData = "/bokal";
+// The build without threads serves pages that are not cross-origin isolated.
+#ifdef __EMSCRIPTEN_PTHREADS__
+constexpr bool BuiltWithThreads = true;
+#else
+constexpr bool BuiltWithThreads = false;
+#endif
 // How long a link's rendering waits for the frame loop's threads to be there.
 constexpr double ThreadsWaitMs = 3000;
 
@@ -27,6 +33,8 @@ constexpr double ThreadsWaitMs = 3000;
 EM_JS(void, WebMessage, (const char* text), {
   if (Module['onMessage']) Module['onMessage'](UTF8ToString(text));
 });
+// The page learns the threads that trace each picture.
+EM_JS(void, WebFrameThreads, (int threads), { Module['frameThreads'] = threads; });
 
 Application* App = nullptr;
 PageLink Link;
@@ -84,8 +92,10 @@ int main(int argc, char* argv[]) {
     WebMessage(message.c_str());
     Link = PageLink();
   }
+  if (!BuiltWithThreads) Link.Options.Threads = 1;
   Started = emscripten_get_now();
   Threads = Link.Options.Threads > 0 ? Link.Options.Threads : FrameThreadsByDefault();
+  WebFrameThreads(Threads);
   Machine pc(VideoCard(), DefaultMemory);
   WebHost host(pc);
   DataFolders.push_back(PageData);
