@@ -59,14 +59,12 @@ function targaToPng(bytes) {
 
 function readFile(path) { return FS.readFile(path); }
 
-// The number of the next picture, as the counter file holds it; -1 without one.
+// The number of the next picture, as the counter file holds it: 0 without one, -1 when it
+// is not two bytes.
 function pictureCounter() {
-  try {
-    const b = readFile(Files + '/PICT/pict_num.dat');
-    return b.length === 2 ? b[0] | (b[1] << 8) : -1;
-  } catch (e) {
-    return -1;
-  }
+  if (!FS.analyzePath(Files + '/PICT/pict_num.dat').exists) return 0;
+  const b = readFile(Files + '/PICT/pict_num.dat');
+  return b.length === 2 ? b[0] | (b[1] << 8) : -1;
 }
 
 // The pictures in PICT/, the newest number first; the one at the counter's number was broken

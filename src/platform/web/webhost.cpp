@@ -54,7 +54,7 @@ EM_JS(void, WebBeep, (unsigned frequency, unsigned ms), {
   tone.stop(end);
 });
 
-// The page is told that the pictures changed: a rendering is over and its files are in place.
+// The page is told that the pictures changed: a rendering's files are in place.
 EM_JS(void, WebPicturesChanged, (), {
   if (Module['onPictures']) Module['onPictures']();
 });
@@ -199,8 +199,14 @@ void WebHost::Pump(bool idle) {
     BreakPending = false;
     Pc.Keys.Break();
   }
+  // A rendering's files are in place once it waits for the key that ends it, or, broken off,
+  // once it is over.
   const bool rendering = Rendering();
-  if (WasRendering && !rendering) WebPicturesChanged();
+  if (rendering && !WasRendering) Announced = false;
+  if (!Announced && ((rendering && Pc.Keys.InGetch) || (WasRendering && !rendering))) {
+    Announced = true;
+    WebPicturesChanged();
+  }
   WasRendering = rendering;
   NextClick();
   const double now = emscripten_get_now();

@@ -52,6 +52,7 @@ private:
   bool ShiftLeft = false, ShiftRight = false, AltLeft = false, ScrollLock = false;
   bool Held = false;  // a mouse button went down over the canvas and is still down
   bool WasRendering = false;
+  bool Announced = true;  // the page was told of the last rendering's files
   uint32_t DrawnChanges = 0;
   int DrawnMouseX = -1, DrawnMouseY = -1, DrawnMouseShown = -2, DrawnMode = -1;
   double LastYield = 0, LastPump = 0;  // milliseconds
