@@ -10,5 +10,5 @@ build=${1:-build}
 source scripts/prepare.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
-bash scripts/web.sh --build-only
+bash scripts/web.sh --build-only --native "$build"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

@@ -19,11 +19,12 @@ foreach(f ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
 endforeach()
 set_property(TARGET bokal-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
 # The program's loops block; Asyncify lets them hand control back to the browser at each poll.
-# The files live in IndexedDB (IDBFS), mounted by the page.
+# The files live in IndexedDB (IDBFS), mounted by the page. Memory that runs out is a failed
+# allocation (error 4), not the end of the page.
 target_link_options(bokal-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sENVIRONMENT=web,worker -sEXIT_RUNTIME=1
-  -sINITIAL_MEMORY=268435456
+  -sINITIAL_MEMORY=268435456 -sABORTING_MALLOC=0
   -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
   ${embedded})
 if(BOKAL_WEB_THREADS)
@@ -40,5 +41,5 @@ if(NOT BOKAL_WEB_THREADS)
   add_executable(bokal-render-node ${PROJECT_SOURCE_DIR}/tests/web/render_node.cpp)
   target_link_libraries(bokal-render-node PRIVATE bokal_app bokal_web)
   target_link_options(bokal-render-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
-                      -sINITIAL_MEMORY=268435456 -sEXIT_RUNTIME=1)
+                      -sINITIAL_MEMORY=268435456 -sABORTING_MALLOC=0 -sEXIT_RUNTIME=1)
 endif()

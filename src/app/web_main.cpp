@@ -7,14 +7,14 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/datafolder.h"
 #include "app/program.h"
+#include "app/vessels.h"
 #include "app/webquery.h"
 #include "desktop/windows.h"
 #include "platform/machine.h"
 #include "platform/web/webhost.h"
-#include "trace/frame.h"
-#include "trace/workers.h"
 
 namespace {
 
@@ -26,8 +26,6 @@ constexpr bool BuiltWithThreads = true;
 #else
 constexpr bool BuiltWithThreads = false;
 #endif
-// How long a link's rendering waits for the frame loop's threads to be there.
-constexpr double ThreadsWaitMs = 3000;
 
 // The page shows a message above the canvas.
 EM_JS(void, WebMessage, (const char* text), {
@@ -38,8 +36,6 @@ EM_JS(void, WebFrameThreads, (int threads), { Module['frameThreads'] = threads; 
 
 Application* App = nullptr;
 PageLink Link;
-int Threads = 0;  // of the frame loop, as the program resolves 0
-double Started = 0;
 
 // The centre of the item of the top window that sends `command`; false while it is not there.
 bool ItemWith(int command, int& x, int& y) {
@@ -55,30 +51,21 @@ bool ItemWith(int command, int& x, int& y) {
   return false;
 }
 
-constexpr int cmNextVessel = 11, cmFaceted = 14, cmRender = 16;
-
 bool VesselIcon(int& x, int& y) { return ItemWith(cmNextVessel, x, y); }
-bool FacetedIcon(int& x, int& y) { return ItemWith(cmFaceted, x, y); }
-// The rendering waits a moment for the threads to be started, so that the first picture is
-// as quick as the later ones; it is the same picture on any number of threads.
-bool RenderButton(int& x, int& y) {
-  if (Threads > 1 && KeptFrameWorkers() < Threads && emscripten_get_now() - Started < ThreadsWaitMs)
-    return false;
-  return ItemWith(cmRender, x, y);
-}
+bool FacetedIcon(int& x, int& y) { return ItemWith(cmFacetedWall, x, y); }
+bool RenderButton(int& x, int& y) { return ItemWith(cmRender, x, y); }
 
 // The values of the link take effect as typed into the windows would; the vessel is chosen
-// by clicks on its picture, so that the desktop shows it.
+// by clicks on its picture and on the faceted wall, so that the desktop shows it.
 void SetUp(Application& A) {
   App = &A;
-  const int vessel = Link.Options.Vessel;
-  Link.Options.Vessel = 3;
+  const VesselKind& wanted = *FindVessel(Link.Options.Vessel);
+  Link.Options.Vessel = StartVessel;
   ApplyRenderOptions(Link.Options, A);
   WebHost& host = static_cast<WebHost&>(CurrentHost());
-  // The picture steps from the cocktail glass (3) to the wine glass (2) and the tumbler (1).
-  const int steps = vessel == 4 ? 2 : 3 - vessel;
-  for (int i = 0; i < steps; ++i) host.Click(VesselIcon);
-  if (vessel == 4) host.Click(FacetedIcon);
+  for (signed char type = A.Type; type != wanted.Type; type = NextSceneType(type))
+    host.Click(VesselIcon);
+  if (wanted.Faceted != (A.fgr != 0)) host.Click(FacetedIcon);
   if (Link.Render) host.Click(RenderButton);
 }
 
@@ -92,14 +79,14 @@ int main(int argc, char* argv[]) {
     WebMessage(message.c_str());
     Link = PageLink();
   }
-  if (!BuiltWithThreads) Link.Options.Threads = 1;
-  Started = emscripten_get_now();
-  Threads = Link.Options.Threads > 0 ? Link.Options.Threads : FrameThreadsByDefault();
-  WebFrameThreads(Threads);
+  // As many threads as the browser offers, unless the link says; one in the build without.
+  int threads = BuiltWithThreads ? Link.Options.Threads : 1;
+  if (threads == 0) threads = AvailableCores();
+  WebFrameThreads(threads);
   Machine pc(VideoCard(), DefaultMemory);
   WebHost host(pc);
   DataFolders.push_back(PageData);
   char name[] = "bokal";
   char* args[] = {name, nullptr};
-  return Program(1, args, Link.Options.Threads, SetUp);
+  return Program(1, args, threads, SetUp);
 }

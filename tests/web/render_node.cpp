@@ -49,7 +49,6 @@ int main() {
     VESA V;
     App.VESAMode = options.Mode ? int16_t(options.Mode) : DirectColourMode(V);
     ApplyRenderOptions(options, App);
-    App.Threads = 1;
     App.Output = options.Output;
     RenderVessel(App);
   }
