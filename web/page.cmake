@@ -36,8 +36,18 @@ foreach(f index.html bokal.js)
 endforeach()
 
 # The batch renderer's road for node, without Asyncify: the web tests set its pictures against
-# the native program's, and the web benchmark times its frame loop.
+# the native program's, and the web benchmark times its frame loop. The table's tool for node,
+# whose sin, cos and atan2 are the page's: the web tests set its digest against the native one.
+# The heap's test in WebAssembly.
 if(NOT BOKAL_WEB_THREADS)
+  add_executable(bokal-sincos-node ${PROJECT_SOURCE_DIR}/tools/sincos/sincos.cpp)
+  target_link_libraries(bokal-sincos-node PRIVATE bokal_web)
+  target_link_options(bokal-sincos-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+                      -sEXIT_RUNTIME=1)
+  add_executable(bokal-heap-node ${PROJECT_SOURCE_DIR}/tests/web/heap_node.cpp)
+  target_link_libraries(bokal-heap-node PRIVATE bokal_platform)
+  target_link_options(bokal-heap-node PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1
+                      -sINITIAL_MEMORY=268435456 -sABORTING_MALLOC=0 -sEXIT_RUNTIME=1)
   add_executable(bokal-render-node ${PROJECT_SOURCE_DIR}/tests/web/render_node.cpp)
   target_link_libraries(bokal-render-node PRIVATE bokal_app bokal_web)
   target_link_options(bokal-render-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
