@@ -8,9 +8,13 @@
 
 Color Scene::Trace(Ray R) const {
   // Intersects the pending ray of record X: on a hit X holds the hit and the normal there,
-  // turned against the ray.
+  // turned against the ray. (Its direction, primary, reflected or refracted, is of about unit
+  // length already, and normalized as Ray(X.P, X.Dir) would.)
   auto Expand = [this](StackItem& X) {
-    X.Obj = Intersect(Ray(X.P, X.Dir), X.d, X.P);
+    Ray ray;
+    ray.P = X.P;
+    ray.Dir = NormalizeUnit(X.Dir);
+    X.Obj = Intersect(ray, X.d, X.P);
     if (X.Obj == nullptr) return false;
     X.n = X.Obj->Normal(X.P);
     if ((X.n & X.Dir) > 0) X.n = -X.n;
