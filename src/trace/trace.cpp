@@ -105,15 +105,20 @@ Color Scene::GetI(const StackItem& SI) const {
   const SurfaceProperty SP = SI.Obj->SP;
   const Color& Ic = SI.Obj->I;
   for (const Light* L = Lights; L; L = L->Next) {
-    Vector Lj = Normalize(Vector(SI.P, L->C));
+    const Vector toLight(SI.P, L->C);
+    Vector Lj = Normalize(toLight);
     Color Ij = L->I;
     signed char flag = 1;
     // The shadow path, from the light to the point through the media on the way. The path's
-    // direction never changes, so its ray is built once and only its origin moves on.
-    Vector V(L->C, SI.P);
-    double dt = !V;
+    // direction never changes, so its ray is built once and only its origin moves on. That
+    // direction, Vector(L->C, SI.P) normalized, is -Lj to the bit: the vector is toLight with
+    // every component negated, of the same length dt, and Normalize divides by the length. (A
+    // path of length 0 is not followed.)
+    double dt = !toLight;
     signed char m = 0;
-    Ray path(L->C, V);
+    Ray path;
+    path.P = L->C;
+    path.Dir = -Lj;
     double d;
     Point P;
     // The light arrives when the path runs out of surfaces or of distance; the remaining
