@@ -1,25 +1,46 @@
 // Shading and tracing: the tree of reflected and refracted rays, walked with an explicit
 // stack, each hit shaded after both of its children (post-order).
 #include <cmath>
+#include <cstring>
 
 #include "objects/property.h"
 #include "trace/optics.h"
 #include "trace/scene.h"
 
+namespace {
+
+// The direction of the primary rays, the camera's, the same for every pixel of a frame: its
+// unit form (as Ray(P, Dir) normalizes it) and its component reciprocals, made again only when
+// the direction changes.
+struct PrimaryDirection {
+  Vector Given, Unit, Inv = Reciprocal(Vector());
+  void Take(const Vector& dir) {
+    if (std::memcmp(&dir, &Given, sizeof dir) == 0) return;
+    Given = dir;
+    Unit = NormalizeUnit(dir);
+    Inv = Reciprocal(Unit);
+  }
+};
+thread_local PrimaryDirection primary;
+
+}  // namespace
+
 Color Scene::Trace(Ray R) const {
-  // Intersects the pending ray of record X: on a hit X holds the hit and the normal there,
-  // turned against the ray. (Its direction, primary, reflected or refracted, is of about unit
-  // length already, and normalized as Ray(X.P, X.Dir) would.)
-  auto Expand = [this](StackItem& X) {
+  // Intersects the pending ray of record X along dir, X.Dir normalized as Ray(X.P, X.Dir)
+  // would: on a hit X holds the hit and the normal there, turned against the ray.
+  auto Expand = [this](StackItem& X, const Vector& dir) {
     Ray ray;
     ray.P = X.P;
-    ray.Dir = NormalizeUnit(X.Dir);
+    ray.Dir = dir;
     X.Obj = Intersect(ray, X.d, X.P);
     if (X.Obj == nullptr) return false;
     X.n = X.Obj->Normal(X.P);
     if ((X.n & X.Dir) > 0) X.n = -X.n;
     return true;
   };
+  // The same for a ray of the tree, whose direction, reflected or refracted, is of about unit
+  // length already.
+  auto ExpandChild = [&Expand](StackItem& X) { return Expand(X, NormalizeUnit(X.Dir)); };
   // The refracted child of the expanded record Base, pending in X; false on total internal
   // reflection, which makes none.
   auto RefractedChild = [](const StackItem& Base, StackItem& X) {
@@ -35,6 +56,9 @@ Color Scene::Trace(Ray R) const {
     return true;
   };
 
+  // A primary ray that passes the box around the whole scene by hits nothing: black.
+  primary.Take(R.Dir);
+  if (Misses(Extent, R.P, primary.Inv)) return Color();
   Stack S;
   Color I;
   StackItem SI;
@@ -50,7 +74,7 @@ Color Scene::Trace(Ray R) const {
   // record is worked on where it lies: the record of a finished reflected ray becomes its
   // refracted sibling, which stands for a pop and a push of the same record. So the heap
   // changes (and is checked) only where a ray that hits gets a record, or a record is freed.
-  if (!Expand(SI)) return Color();
+  if (!Expand(SI, primary.Unit)) return Color();
   S << SI;
   // The top record has just been expanded: its children are due. Otherwise they are done.
   signed char fNew = 1;
@@ -69,7 +93,7 @@ Color Scene::Trace(Ray R) const {
       SI.M = T.M;
       // A reflected ray that hits nothing leaves black; its refracted sibling is due at once.
       // (The stack has room for either.)
-      fNew = Expand(SI) || (RefractedChild(T, SI) && Expand(SI));
+      fNew = ExpandChild(SI) || (RefractedChild(T, SI) && ExpandChild(SI));
       if (fNew) S << SI;
       continue;
     }
@@ -78,7 +102,7 @@ Color Scene::Trace(Ray R) const {
     if (T.Type == RayType::r) {
       T.Link->Is = I;
       // The refracted sibling takes the record over.
-      fNew = RefractedChild(*T.Link, T) && Expand(T);
+      fNew = RefractedChild(*T.Link, T) && ExpandChild(T);
       if (fNew) continue;
     } else if (T.Type == RayType::p) {
       T.Link->It = I;
