@@ -217,8 +217,8 @@ TEST_F(Heap, LimitMakesAllocationFail) {
 // A block whose slot waits to be taken again (a ray-stack record freed a moment ago) takes the
 // short way in and out: the limit holds for it and its bytes are counted.
 TEST_F(Heap, ASlotTakenAgainIsCountedAndLimited) {
-  char* first = Keep(new char[160]);
-  delete[] first;
+  const auto first = reinterpret_cast<std::uintptr_t>(Keep(new char[160]));
+  delete[] reinterpret_cast<char*>(first);
   const std::size_t before = HeapInUse();
   SetHeapLimit(before + 159);
   bool refused = false;
@@ -232,7 +232,7 @@ TEST_F(Heap, ASlotTakenAgainIsCountedAndLimited) {
   const std::size_t inUse = HeapInUse();
   delete[] again;
   EXPECT_TRUE(refused);
-  EXPECT_EQ(again, first);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again), first) << "the slot is taken again";
   EXPECT_EQ(inUse, before + 160);
   EXPECT_EQ(HeapInUse(), before);
   EXPECT_EQ(heapcheck(), HEAP_OK);
