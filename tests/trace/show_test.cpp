@@ -153,7 +153,8 @@ size_t AddressSpace() {
 }
 
 TEST(Show, NoThreadToBeHadRendersOnTheCallingThread) {
-  if (ThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer fails under a tight address space";
+  if (ThreadSanitizer || !HeapGuarded)
+    GTEST_SKIP() << "the sanitizers map memory of their own, which a tight address space refuses";
   BallScene b;
   Recording one;
   Workers alone(1);
