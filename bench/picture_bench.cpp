@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/frameoutput.h"
+#include "app/renderoptions.h"
 #include "app/scenes.h"
 #include "output/targa.h"
 #include "output/vesa.h"
@@ -13,6 +14,7 @@
 #include "platform/heap.h"
 #include "platform/videocard.h"
 #include "trace/scene.h"
+#include "trace/workers.h"
 
 namespace {
 
@@ -40,12 +42,12 @@ void BM_Picture(benchmark::State& state) {
   SetHeapChecks(state.range(1) != 0);
   VesaScreen screen(V);
   ConsoleKeys keys;
-  const int threads = int(state.range(2));
+  Workers pool(state.range(2) > 0 ? int(state.range(2)) : AvailableCores());
   for (auto _ : state) {
     Targa TGA("/dev/null", 200, 480, "ZUV");
     TargaPicture picture(TGA);
     SetAsideHeap aside;  // as the rendering run does
-    benchmark::DoNotOptimize(S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, threads));
+    benchmark::DoNotOptimize(S.Show(200, 0, 400, 480, {&screen, &picture, &keys}, pool));
   }
   SetHeapChecks(true);
   state.SetItemsProcessed(state.iterations() * 200 * 480);

@@ -17,6 +17,7 @@
 
 class Scene;
 class VESA;
+class Workers;
 
 // Selects the constructor that sets the start values alone, without the checks of the
 // machine and without the desktop: for renderings without windows.
@@ -31,7 +32,7 @@ public:
   signed char grcount = 10;                            // facets of the faceted wall
   int16_t PictN;                                       // number of the next picture, 0 to 9999
   int16_t VESAMode = 0;                                // rendering mode, chosen by the start-up
-  int Threads = 0;           // threads of the frame loop; 0 as many as there are cores
+  Workers* Pool = nullptr;   // the program's threads for the frame loop; null: its own alone
   double Alfa;               // camera elevation, radians
   int Scale = 1;             // the picture is Scale × 200 by Scale × 480 pixels
   TWindows* Wins = nullptr;  // the window manager, owned; made by the start-up

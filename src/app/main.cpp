@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
   // The threads of the frame loop, taken out before the desktop reads its switch.
   int threads = 0;
   std::string why;
-  if (!TakeThreadsOption(argc, argv, threads, why) || !ThreadsFromEnvironment(threads, why)) {
+  if (!TakeThreadsOption(argc, argv, threads, why) || !ResolveThreads(threads, why)) {
     fprintf(stderr, "bokal: %s\n%s", Printable(why).c_str(), Usage);
     return 2;
   }
@@ -59,5 +59,6 @@ int main(int argc, char* argv[]) {
   if (!ec)
     DataFolders.push_back((program.parent_path().parent_path() / "share" / "bokal").string());
   DataFolders.push_back(BOKAL_SOURCE_DATA);
+  // The program makes its pool of threads on this machine, whose memory their blocks count in.
   return Program(argc, argv, threads);
 }

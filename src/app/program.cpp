@@ -11,13 +11,15 @@
 #include "platform/error.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "trace/frame.h"
+#include "trace/workers.h"
 
 int Program(int argc, char* argv[], int threads) {
   std::set_new_handler(MemoryHandler);
   Application* App = new Application;
-  App->Threads = threads;
-  StartFrameThreads(threads);
+  // The frame loop's threads, started once the start-up has passed its checks; they sleep
+  // between renderings.
+  Workers pool(threads);
+  App->Pool = &pool;
   ctrlbrk(CtrlBreakHandler);
   ScanSwitch(argc, argv);
   App->Run();

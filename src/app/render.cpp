@@ -25,6 +25,7 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "trace/scene.h"
+#include "trace/workers.h"
 
 namespace {
 
@@ -231,8 +232,6 @@ private:
 
 void Application::Show(Scene& S) {
   if (!S.Lights || !S.Objects) return;
-  // The frame loop's threads wake while the files are made and the mode is switched.
-  WakeFrameThreads(Threads);
 
   RenderingFiles files(Output, PngCopy != nullptr, PictN);
   // The picture's rectangle on the screen, centred at column 300 and row 240; Scale times
@@ -264,13 +263,17 @@ void Application::Show(Scene& S) {
   VesaScreen screen(V);
   TargaPicture picture(TGA);
   ConsoleKeys keys;
+  // The rows traced ahead take at most half of the memory left, so that the threads' own
+  // blocks find room beside them.
+  const FrameOutput out{&screen, &picture, &keys, coreleft() / 2};
+  Workers alone(1);
   signed char fComplete;
   {
     // The blocks made before the frame loop are set aside during it: the heap checks after
     // every push and pop need not walk them, and the frame loop checks them after every row.
     SetAsideHeap aside;
-    fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth, 240 + halfHeight,
-                       {&screen, &picture, &keys}, Threads);
+    fComplete = S.Show(300 - halfWidth, 240 - halfHeight, 300 + halfWidth, 240 + halfHeight, out,
+                       Pool ? *Pool : alone);
   }
   Time = ClockSeconds() - Time;
   S.Cam = camera;

@@ -14,6 +14,7 @@
 #include "app/parameters.h"
 #include "app/program.h"
 #include "app/renderoptions.h"
+#include "math/color.h"
 #include "output/targa.h"
 #include "output/vesa.h"
 #include "platform/answer.h"
@@ -21,7 +22,7 @@
 #include "platform/error.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/png.h"
-#include "trace/frame.h"
+#include "trace/workers.h"
 
 namespace {
 
@@ -79,19 +80,20 @@ int main(int argc, char* argv[]) {
   RenderOptions options;
   std::string why;
   if (!ParseRenderOptions(argc - 1, argv + 1, options, why) ||
-      !ThreadsFromEnvironment(options.Threads, why)) {
+      !ResolveThreads(options.Threads, why)) {
     fprintf(stderr, "bokal-render: %s\n%s", Printable(why).c_str(), RenderUsage);
     return 2;
   }
   if (options.Help) return Answer("bokal-render", std::string(RenderUsage) + "\n" + RenderHelp);
   if (options.Version) return Answer("bokal-render", "bokal-render " BOKAL_VERSION "\n");
 
-  // The frame loop's threads start while the scene is built and the files are opened.
-  StartFrameThreads(options.Threads);
   Machine pc(VideoCard(), Memory(options.Scale));
   ProgressHost host(pc, !options.Quiet && isatty(STDERR_FILENO), Rows * options.Scale);
+  // The frame loop's threads, on the machine whose memory their blocks count in.
+  Workers pool(options.Threads);
 
   Application App{WithoutDesktop()};
+  App.Pool = &pool;
   VESA V;
   App.VESAMode = options.Mode ? int16_t(options.Mode) : DirectColourMode(V);
   ApplyRenderOptions(options, App);

@@ -1,10 +1,12 @@
 #include "app/renderoptions.h"
 
+#include <sched.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <thread>
 #include <utility>
 
 #include "app/application.h"
@@ -249,11 +251,25 @@ bool ThreadCount(const std::string& text, int& threads) {
   return true;
 }
 
-bool ThreadsFromEnvironment(int& threads, std::string& why) {
-  const char* value = std::getenv(ThreadsVariable);
-  if (threads != 0 || !value || ThreadCount(value, threads)) return true;
-  why = std::string("wrong value '") + value + "' for " + ThreadsVariable;
-  return false;
+int AvailableCores() {
+  int cores = 0;
+#ifdef CPU_COUNT
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+  if (cores <= 0) cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MaxThreads);
+}
+
+bool ResolveThreads(int& threads, std::string& why) {
+  if (threads != 0) return true;
+  if (const char* value = std::getenv(ThreadsVariable)) {
+    if (ThreadCount(value, threads)) return true;
+    why = std::string("wrong value '") + value + "' for " + ThreadsVariable;
+    return false;
+  }
+  threads = AvailableCores();
+  return true;
 }
 
 bool TakeThreadsOption(int& argc, char** argv, int& threads, std::string& why) {
@@ -299,5 +315,4 @@ void ApplyRenderOptions(const RenderOptions& o, Application& A) {
   A.Type = v.Type;
   A.fgr = v.Faceted;
   A.Scale = o.Scale;
-  A.Threads = o.Threads;
 }

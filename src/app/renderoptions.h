@@ -22,7 +22,7 @@ struct RenderOptions {
   int Scale = 1;  // 1 to 8: the picture's size in 200 × 480 pixels
   bool Png = false;
   std::string Output;                  // -o: the one file to write, .tga or .png; empty for PICT
-  int Threads = 0;                     // 1 to MaxThreads; 0 as many as there are cores
+  int Threads = 0;                     // 1 to MaxThreads; 0 until chosen (ResolveThreads)
   bool Quiet = false;                  // no progress bar, no file names
   bool Help = false, Version = false;  // print the usage or the version, and end
 };
@@ -43,9 +43,12 @@ bool ParseRenderOptions(int argc, const char* const* argv, RenderOptions& o, std
 // A thread count as the option and the environment variable give it: a whole number from 1
 // to MaxThreads, written in decimal digits alone.
 bool ThreadCount(const std::string& text, int& threads);
-// The thread count from BOKAL_THREADS when `threads` is still 0; false, with the reason in
-// `why`, for a value that is no thread count.
-bool ThreadsFromEnvironment(int& threads, std::string& why);
+// The cores this process may run on (at least 1, at most MaxThreads).
+int AvailableCores();
+// Chooses the thread count once, where the options are read: `threads` as given, else
+// BOKAL_THREADS, else AvailableCores(); false, with the reason in `why`, for a value of
+// BOKAL_THREADS that is no thread count.
+bool ResolveThreads(int& threads, std::string& why);
 // Takes the words "--threads N" or "--threads=N" after the program's name out of argv, so that
 // the desktop's own switch never sees them, and stores N; false, with the reason in `why`, for
 // a missing or bad value.

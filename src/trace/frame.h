@@ -1,6 +1,9 @@
 #pragma once
 // What the frame loop draws on and listens to: the screen, the picture file and the keyboard.
 // The tracer names them; whoever runs the loop fills them in.
+#include <cstddef>
+#include <cstdint>
+
 #include "math/color.h"
 
 // The screen, one pixel at a time.
@@ -25,18 +28,10 @@ public:
 };
 
 // The three together: every pixel goes to Screen, then to Picture; Keys is asked after each
-// row.
+// row. Room: the bytes that the rows traced ahead on many threads may take of the memory.
 struct FrameOutput {
   FrameScreen* Screen;
   FramePicture* Picture;
   FrameKeys* Keys;
+  std::size_t Room = SIZE_MAX;
 };
-
-// Threads of a frame loop asked for 0 threads: as many as the cores this process may run on.
-int FrameThreadsByDefault();
-// Starts in the background the worker threads that frame loops of `threads` threads (0: as
-// many as there are cores) use, so that they are there when the first one begins.
-void StartFrameThreads(int threads);
-// Wakes the worker threads ahead of a frame loop of `threads` threads that begins soon: a
-// thread woken from sleep can take milliseconds to run again.
-void WakeFrameThreads(int threads);

@@ -13,6 +13,8 @@
 #include "trace/light.h"
 #include "trace/stack.h"
 
+class Workers;
+
 // The distance of a search that hits nothing: beyond every hit.
 constexpr double NoHit = 1.797693e+308;
 
@@ -55,9 +57,10 @@ public:
   Color Trace(Ray R) const;
   // Renders columns x1 .. x2-1 of rows y1 .. y2-1 to the screen and the picture file, row by
   // row from the top, and tests for a key after each row; 0 when a key broke the rendering
-  // off. One thread traces and sends out every pixel in turn; more trace rows ahead while the
-  // calling thread sends them out in order; 0 threads are as many as there are cores.
-  signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads);
+  // off. Without threads in the pool the calling thread traces and sends out every pixel in
+  // turn; with them, they trace rows ahead and the calling thread sends the rows out in order,
+  // tracing those that no thread has taken yet.
+  signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, Workers& pool);
 
   // The bits of the listed boxes (bit k for place k) that the half-line from o with the
   // direction's component reciprocals r meets, two boxes at a time, and in Entry[k] the ray
@@ -74,7 +77,8 @@ private:
   void Place(int k, Object* O);
   // The primary ray of pixel (x, y) in a rectangle centred on (xc, yc).
   Ray PrimaryRay(int x, int y, int xc, int yc) const;
-  // Show on worker threads; false when none could be started, before anything was sent out.
-  bool ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads,
+  // Show with the pool's threads; false, before anything was sent out, when the rows ahead
+  // find no room.
+  bool ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, Workers& pool,
                     signed char& fComplete);
 };

@@ -1,15 +1,12 @@
 // The frame loop: one primary ray per pixel, a 2x2 box filter over the samples, every
-// pixel straight to the screen and the picture file. With more than one thread, worker
-// threads trace whole rows ahead and the calling thread filters and sends them out in order.
-#include <sched.h>
-
+// pixel straight to the screen and the picture file. With the pool's threads, they trace
+// whole rows ahead and the calling thread filters and sends them out in order.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -38,130 +35,136 @@ private:
   Color C1;
 };
 
-// The samples of rows traced ahead by worker threads. A worker takes the next row to trace
-// from a counter and marks it done; the rendering thread waits for the rows in order. The
-// rows lie in a ring of about a megabyte, so a picture of any size needs little memory: a
-// worker that would run more than the ring ahead of the row being sent out waits for that
-// row's place. Every wait stays awake (WaitAwake): a row takes a fraction of a millisecond,
-// and a thread woken from sleep may take milliseconds to run again.
+// The rows traced ahead on the pool's threads. A row is taken from a counter once its place
+// in a ring of rows is free, and marked traced in its place; the rendering thread sends the
+// rows out in order, which frees their places, and traces the rows that no thread has taken
+// yet whenever the row it must send out next is not ready. The ring holds a megabyte of rows
+// or a few rows for each worker, within the memory the frame loop is given. Every wait
+// sleeps (atomic wait, which spins a few microseconds first).
 //
 // A worker's fatal error (a damaged heap found by its check, memory run out) is handed to the
 // rendering thread, which reports it once the other workers have stopped: the report switches
 // the screen and may wait for a key in the window, both the rendering thread's business.
 class RowsAhead : public ErrorHandOver {
 public:
-  RowsAhead(int rows, int width, int workers)
-      : Places(RingRows(rows, width, workers)),
+  static constexpr int PlacesPerWorker = 2;
+
+  // The places of a ring for rows of `width` samples: as many as fit into RingBytes, at
+  // least PlacesPerWorker for each of `workers`, never more than the picture's rows nor than
+  // `room` bytes hold; 0 when not one row fits.
+  static int Places(int rows, int width, int workers, std::size_t room) {
+    const std::size_t place = std::size_t(width) * sizeof(Color) + sizeof(std::atomic<int>);
+    const std::size_t want = std::max(RingBytes / place, std::size_t(workers) * PlacesPerWorker);
+    return int(std::min({std::size_t(rows), want, room / place}));
+  }
+
+  RowsAhead(int rows, int width, int places)
+      : RingRows(places),
         Rows(rows),
-        Samples(size_t(Places) * width),
-        Done(new std::atomic<bool>[size_t(rows)]),
-        Width(width) {
-    for (int i = 0; i < rows; i++) Done[i].store(false, std::memory_order_relaxed);
+        Width(width),
+        Samples(std::size_t(places) * width),
+        Traced(new std::atomic<int>[std::size_t(places)]) {
+    for (int p = 0; p < places; p++) Traced[p].store(-1, std::memory_order_relaxed);
   }
 
-  Color* Row(int i) { return Samples.data() + size_t(i % Places) * Width; }
+  Color* Row(int i) { return Samples.data() + std::size_t(i % RingRows) * Width; }
 
-  // The next row to trace, once its place is free; -1 when all are taken or the rendering
-  // stopped.
-  int Take() {
-    if (Stopped.load()) return -1;
-    const int i = Next.fetch_add(1, std::memory_order_relaxed);
-    if (i >= Rows) return -1;
-    WaitAwake([&] { return i < Sent.load(std::memory_order_acquire) + Places || Stopped.load(); });
-    return Stopped.load() ? -1 : i;
+  // The next row to trace, taken once its place is free: rows are taken in order. -1 when
+  // every row is taken or the rendering stopped. A worker waits for a place; the rendering
+  // thread, which frees them, gets -1 instead.
+  int Take(bool wait) {
+    for (;;) {
+      const int sent = Sent.load();
+      int i = Next.load(std::memory_order_relaxed);
+      if (i >= Rows || Stopped.load()) return -1;
+      if (i < sent + RingRows) {
+        if (Next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) return i;
+      } else if (!wait) {
+        return -1;
+      } else {
+        Sent.wait(sent);
+      }
+    }
   }
-  void Finish(int i) { Done[i].store(true, std::memory_order_release); }
-  // The rendering thread has sent row i out: its place is free for a row further down.
-  void SentOut(int i) { Sent.store(i + 1, std::memory_order_release); }
-  // A worker joins; one may still join after the end, and then takes no row. (Entered and
-  // Stopped are sequentially consistent: a worker either sees the end or is waited for.)
-  void Enter() { Entered.fetch_add(1); }
-  // A worker takes no more rows.
-  void Leave() { Ended.fetch_add(1); }
-  // Waits for row i; reports a worker's error instead when there is one.
+  // Row i is traced; the rendering thread wakes if it waits.
+  void Finish(int i) {
+    Traced[i % RingRows].store(i, std::memory_order_release);
+    Events.fetch_add(1);
+    Events.notify_one();
+  }
+  bool Ready(int i) const { return Traced[i % RingRows].load(std::memory_order_acquire) == i; }
+  // Sleeps until row i is ready; reports a worker's error instead when there is one.
   void WaitFor(int i) {
-    WaitAwake([&] {
-      return Done[i].load(std::memory_order_acquire) || Failed.load(std::memory_order_acquire);
-    });
-    if (!Done[i].load(std::memory_order_acquire)) End();
+    for (;;) {
+      const unsigned seen = Events.load();
+      if (Ready(i)) return;
+      if (Failed.load()) End();
+      Events.wait(seen);
+    }
   }
-  // Rows not yet taken are left untraced; waits until every worker has stopped, and reports a
-  // worker's error when there is one. The workers can then be joined.
+  // The rendering thread has sent row i out: its place is free for a row further down.
+  void SentOut(int i) {
+    Sent.store(i + 1);
+    Sent.notify_one();
+  }
+  // A worker begins and ends its part. One may begin after the end, and then takes no row.
+  // (Active and Stopped are sequentially consistent: a worker either sees the end or is
+  // waited for when the end waits.)
+  void Enter() { Active.fetch_add(1); }
+  void Leave() {
+    if (Active.fetch_sub(1) == 1) Active.notify_all();
+  }
+  // Rows not yet taken stay untraced, and the workers waiting for a place wake and leave;
+  // the others finish their rows. Once every worker has left or stopped at an error, a
+  // worker's error is reported here: also one that came while the rendering ended, whose
+  // worker never leaves the job the crew would wait for.
   void End() {
     Stopped.store(true);
-    WaitAwake([&] { return Ended.load() + Blocked.load() == Entered.load(); });
-    if (!Failed.load(std::memory_order_acquire)) return;
+    Sent.store(Rows);  // every place looks free: the workers that wait see the end
+    Sent.notify_all();
+    for (int a = Active.load(); a != 0; a = Active.load()) Active.wait(a);
+    if (!Failed.load()) return;
     if (Flag < 0) error(HasText ? Text : nullptr);
     error(Flag, HasText ? Text : nullptr);
   }
 
-  // On a worker: keeps the first error for the rendering thread and waits for the end.
+  // On a worker: keeps the first error for the rendering thread, wakes it, and waits for the
+  // end of the program.
   void HandOver(int flag, const char* str) override {
     std::unique_lock<std::mutex> hold(Lock);
-    if (!Failed.load(std::memory_order_relaxed)) {
+    if (!Failed.load()) {
       Flag = flag;
       HasText = str != nullptr;
       if (str) snprintf(Text, sizeof Text, "%s", str);
-      Failed.store(true, std::memory_order_release);
+      Failed.store(true);
     }
-    Blocked.fetch_add(1);
+    Events.fetch_add(1);
+    Events.notify_one();
+    Leave();
     for (;;) Never.wait(hold);
   }
 
 private:
-  // The ring's rows: as many as fit into RingBytes, but at least a few per worker, and never
-  // more than the picture has.
-  static int RingRows(int rows, int width, int workers) {
-    const size_t fit = RingBytes / (size_t(width) * sizeof(Color));
-    return int(std::min<size_t>(rows, std::max<size_t>(fit, size_t(workers) * PlacesPerWorker)));
-  }
-
-  static constexpr size_t RingBytes = size_t(1) << 20;
-  static constexpr int PlacesPerWorker = 2;
-  const int Places;  // rows the ring holds
+  static constexpr std::size_t RingBytes = std::size_t(1) << 20;
+  const int RingRows;  // rows the ring holds
   const int Rows;
-  std::vector<Color> Samples;
-  std::unique_ptr<std::atomic<bool>[]> Done;
   const int Width;
-  std::atomic<int> Next{0};
+  std::vector<Color> Samples;
+  std::unique_ptr<std::atomic<int>[]> Traced;  // the row whose samples a place holds, or -1
+  std::atomic<int> Next{0};                    // the next row to take
+  std::atomic<int> Sent{0};                    // rows sent out by the rendering thread
   std::atomic<bool> Stopped{false};
-  std::atomic<int> Sent{0};               // rows sent out by the rendering thread
-  std::atomic<int> Entered{0};            // workers that joined
-  std::atomic<int> Ended{0}, Blocked{0};  // workers that took their last row, or
-                                          // stopped at an error
-  std::atomic<bool> Failed{false};        // Flag and Text hold a worker's error
-  std::mutex Lock;                        // for the first error
-  std::condition_variable Never;          // where a failed worker waits for the end
+  std::atomic<unsigned> Events{0};  // counts the rows traced and the errors, for the waits
+  std::atomic<int> Active{0};       // workers in their part, not stopped at an error
+  std::atomic<bool> Failed{false};  // Flag and Text hold a worker's error
+  std::mutex Lock;                  // for the first error
+  std::condition_variable Never;    // where a failed worker waits for the end
   int Flag = 0;
   bool HasText = false;
   char Text[80] = {};
 };
 
-// A new worker makes room for its ray-stack records on the heap at once: a thread's first
-// block gives it a table and memory of its own, which took milliseconds of the first picture
-// while many threads began together.
-void PrepareWorker() { delete new StackItem; }
-
-// A count of threads asked for: 0 is as many as there are cores.
-int ThreadsFor(int threads) { return threads > 0 ? threads : FrameThreadsByDefault(); }
-
 }  // namespace
-
-int FrameThreadsByDefault() {
-  cpu_set_t cores;
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? int(n) : 1;
-}
-
-void StartFrameThreads(int threads) {
-  threads = ThreadsFor(threads);
-  if (threads > 1) StartFrameWorkers(threads, PrepareWorker);
-}
-
-void WakeFrameThreads(int threads) {
-  if (ThreadsFor(threads) > 1) WakeFrameWorkers();
-}
 
 Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
   Ray R;
@@ -170,11 +173,10 @@ Ray Scene::PrimaryRay(int x, int y, int xc, int yc) const {
   return R;
 }
 
-signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads) {
-  threads = ThreadsFor(threads);
+signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, Workers& pool) {
   signed char fComplete;
-  if (threads > 1 && y2 > y1 + 1 && x2 > x1 &&
-      ShowThreaded(x1, y1, x2, y2, out, threads, fComplete))
+  if (pool.Started() > 0 && y2 > y1 + 1 && x2 > x1 &&
+      ShowThreaded(x1, y1, x2, y2, out, pool, fComplete))
     return fComplete;
 
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
@@ -192,40 +194,53 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
   return 1;
 }
 
-bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, int threads,
+bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out, Workers& pool,
                          signed char& fComplete) {
-  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2, width = x2 - x1;
-  const int count = std::min(threads, y2 - y1);
-  RowsAhead rows(y2 - y1, width, count);
+  const int width = x2 - x1;
+  const int places = RowsAhead::Places(y2 - y1, width, pool.Started(), out.Room);
+  if (places == 0) return false;
+  RowsAhead rows(y2 - y1, width, places);
+  const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
+  // Traces the samples of row i. Each worker keeps a copy of its own: the rendering thread's
+  // frame, where this one lies, is written all the time, and a read from a cache line that
+  // another core writes waits for it.
+  const auto tracer = [this, x1, x2, y1, xc, yc](Color* samples, int i) {
+    for (int x = x1; x < x2; x++) samples[x - x1] = Trace(PrimaryRay(x, y1 + i, xc, yc));
+  };
   auto work = [&] {
     rows.Enter();
     HandErrorsOver(&rows);
-    // The bounds are copied to this thread's own stack: where they lie, in the rendering
-    // thread's frame, that thread writes all the time, and a read from a cache line another
-    // core is writing waits for it.
-    const int left = x1, right = x2, top = y1, xm = xc, ym = yc;
-    for (int i = rows.Take(); i >= 0; i = rows.Take()) {
-      Color* samples = rows.Row(i);
-      for (int x = left; x < right; x++) samples[x - left] = Trace(PrimaryRay(x, top + i, xm, ym));
+    const auto mine = tracer;
+    for (int i = rows.Take(true); i >= 0; i = rows.Take(true)) {
+      mine(rows.Row(i), i);
       rows.Finish(i);
     }
     HandErrorsOver(nullptr);
     rows.Leave();
   };
-  Crew crew(count, work);
-  if (crew.Started == 0) return false;
+  // A worker without a place would only wait: the ring's places bound the workers.
+  Workers::Crew crew(pool, std::max(1, places / RowsAhead::PlacesPerWorker), work);
 
   fComplete = 1;
   BoxFilter filter(width);
   for (int y = y1; y < y2; y++) {
-    rows.WaitFor(y - y1);
-    const Color* samples = rows.Row(y - y1);
+    const int row = y - y1;
+    // Rows that no worker has taken are traced here while the row to send out is not ready.
+    while (!rows.Ready(row)) {
+      if (const int i = rows.Take(false); i >= 0) {
+        tracer(rows.Row(i), i);
+        rows.Finish(i);
+      } else {
+        rows.WaitFor(row);
+      }
+    }
+    const Color* samples = rows.Row(row);
     for (int x = x1; x < x2; x++) {
       const Color C = filter.Next(x - x1, samples[x - x1]);
       out.Screen->PutPixel(x, y, C);
       out.Picture->PutPixel(C);
     }
-    rows.SentOut(y - y1);
+    rows.SentOut(row);
     _CheckOlder("Scene::Show");
     if (out.Keys->KeyWaiting()) {
       fComplete = 0;

@@ -1,180 +1,153 @@
 #include "trace/workers.h"
 
+#include <unistd.h>
+#if __has_include(<malloc.h>)
 #include <malloc.h>
-#include <pthread.h>
+#endif
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <cstddef>
 #include <new>
 
 namespace {
 
-// The kept threads and the job they run. Whoever asks for threads starts one, which starts the
-// rest one after the other, so that the caller is not held up.
-struct Pool {
-  std::mutex Lock;
-  std::condition_variable Wake;  // a job to take
-  std::condition_variable Done;  // a job finished, the pool free again
-  int Kept = 0;                  // threads running
-  int Asked = 0;                 // threads started or being started
-  int Wanted = 0;                // threads to keep: starting goes on until Asked reaches it
-  bool Starting = false;         // a thread starts the rest
-  bool Busy = false;             // a crew holds the pool
-  void (*Prepare)() = nullptr;   // what a new thread does first
-  void (*Job)(void*) = nullptr;
-  void* Arg = nullptr;
-  // The number of the job, from 1, so that no thread takes one job twice; read without the
-  // lock by a thread that waits awake for its job.
-  std::atomic<unsigned> Round{0};
-  unsigned Alarm = 0;           // counts the calls for the threads to wait awake for a job soon
-  int Unclaimed = 0;            // threads the job still waits for
-  std::atomic<int> Running{0};  // threads in the job; the crew waits awake for it to reach 0
-};
-
-// Never destroyed: kept threads wait on it until the process ends.
-alignas(Pool) unsigned char poolRoom[sizeof(Pool)];
-Pool* pool = nullptr;
-
-void* Keep(void*);
-
-// Starts one thread, the one that starts the rest when `starter` is set, with the pool's lock
-// held, which it lets go of during the start; false when the system has no more threads to
-// give, and then no more are wanted.
-bool StartOne(std::unique_lock<std::mutex>& hold, bool starter) {
-  Pool& p = *pool;
-  ++p.Asked;
-  hold.unlock();
-  pthread_t id;
-  const bool started = pthread_create(&id, nullptr, Keep, starter ? &p : nullptr) == 0;
-  if (started) pthread_detach(id);
-  hold.lock();
-  if (!started) p.Wanted = --p.Asked;
-  return started;
-}
-
-// A kept thread. It counts itself, and the first one starts the rest, one after the other;
-// then each runs every job it takes, once.
-void* Keep(void* starter) {
-  Pool& p = *pool;
-  std::unique_lock<std::mutex> hold(p.Lock);
-  ++p.Kept;
-  if (starter) {
-    while (p.Asked < p.Wanted && StartOne(hold, false)) {
-    }
-    p.Starting = false;
-  }
-  if (void (*prepare)() = p.Prepare) {
-    hold.unlock();
-    prepare();
-    hold.lock();
-  }
-  unsigned done = 0;  // the round of the last job this thread ran
-  // A program starts its threads shortly before its first picture: a new thread counts as
-  // woken ahead of a picture, and waits awake for it a moment before it goes to sleep.
-  unsigned alarm = p.Alarm - 1;
-  for (;;) {
-    p.Wake.wait(hold, [&] { return (p.Unclaimed > 0 && p.Round != done) || p.Alarm != alarm; });
-    if (p.Alarm != alarm) {
-      alarm = p.Alarm;
-      hold.unlock();
-      StayAwake([&] { return p.Round.load(std::memory_order_relaxed) != done; });
-      hold.lock();
-      continue;
-    }
-    done = p.Round;
-    --p.Unclaimed;
-    ++p.Running;
-    void (*job)(void*) = p.Job;
-    void* arg = p.Arg;
-    hold.unlock();
-    job(arg);
-    hold.lock();
-    if (--p.Running == 0) p.Done.notify_all();
-  }
-}
-
-// Sees to it that threads are started until Wanted are kept: the caller starts one, which
-// starts the rest. False when not even that one could be started.
-bool StartMore(std::unique_lock<std::mutex>& hold) {
-  Pool& p = *pool;
-  if (p.Starting || p.Asked >= p.Wanted) return true;
-  p.Starting = true;
-  if (StartOne(hold, true)) return true;
-  p.Starting = false;
-  return p.Asked > 0;
-}
-
-// A process made by fork has only the thread that called it: the child starts with an empty
-// pool, and the parent's lock is held across the fork so that the child's is free.
-void BeforeFork() { pool->Lock.lock(); }
-void AfterForkInParent() { pool->Lock.unlock(); }
-void AfterForkInChild() { pool = new (poolRoom) Pool; }
-
-Pool& ThePool() {
-  static const bool made = [] {
-    // The C library's own blocks (a new thread's descriptor, made by the thread that starts
-    // it) stay in its first arena: a new arena maps and unmaps 128 MB, and while the address
-    // space changes, every other thread's page fault waits.
-    mallopt(M_ARENA_MAX, 1);
-    pool = new (poolRoom) Pool;
-    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
-    return true;
-  }();
-  (void)made;
-  return *pool;
-}
+// A thread's stack: room enough for the tracer and for an error's report. The system's
+// default of 8 MB would make 1024 threads take 8 GB of address space, and a thread whose
+// large stack the C library does not keep for reuse unmaps it as it ends, which interrupts
+// every core that runs the process.
+constexpr std::size_t StackBytes = std::size_t(256) << 10;
 
 }  // namespace
 
-void WakeFrameWorkers() {
-  Pool& p = ThePool();
-  std::lock_guard<std::mutex> hold(p.Lock);
-  ++p.Alarm;
-  p.Wake.notify_all();
+Workers::Workers(int threads) : Wanted(std::max(threads - 1, 0)), Owner(getpid()) {
+  Threads.reserve(std::size_t(Wanted));
+  if (Wanted == 0) return;
+#ifdef M_ARENA_MAX
+  // The C library's own blocks (the descriptor of a new thread, made by the thread that
+  // starts it) stay in its first arena: a new arena maps 128 MB, and while the address space
+  // changes, every other thread's page fault waits. (glibc)
+  mallopt(M_ARENA_MAX, 1);
+#endif
+  // Held until the first thread is listed, so that it counts itself among those started.
+  std::lock_guard<std::mutex> hold(Lock);
+  pthread_t id;
+  Starting = Start(Starter, id);
+  if (Starting)
+    Threads.push_back(id);
+  else
+    Wanted = 0;
 }
 
-void StartFrameWorkers(int count, void (*prepare)()) {
-  Pool& p = ThePool();
-  std::unique_lock<std::mutex> hold(p.Lock);
-  if (prepare) p.Prepare = prepare;
-  p.Wanted = std::max(p.Wanted, count);
-  StartMore(hold);
+Workers::~Workers() {
+  // In a child of fork the threads are the parent's and are not there to be ended. Their
+  // waits are still counted in the condition variables as fork copied them, whose
+  // destruction would wait for them for ever: fresh ones take their place.
+  if (getpid() != Owner) {
+    new (&Wake) std::condition_variable;
+    new (&Done) std::condition_variable;
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> hold(Lock);
+    Done.wait(hold, [&] { return !Starting; });
+    Ending = true;
+  }
+  Wake.notify_all();
+  for (pthread_t id : Threads) pthread_join(id, nullptr);
 }
 
-Crew::Crew(int count, void (*job)(void*), void* arg) {
-  Pool& p = ThePool();
-  std::unique_lock<std::mutex> hold(p.Lock);
-  p.Done.wait(hold, [&] { return !p.Busy; });
-  // Threads still being started take the job when they come.
-  p.Wanted = std::max(p.Wanted, count);
-  if (!StartMore(hold)) return;
-  p.Busy = true;
+int Workers::Started() {
+  if (getpid() != Owner) return 0;
+  std::lock_guard<std::mutex> hold(Lock);
+  return Wanted;
+}
+
+// The threads are started with the system's own call, which puts nothing on the program's
+// heap: the pool adds no block that a heap check walks.
+bool Workers::Start(void* (*run)(void*), pthread_t& id) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, StackBytes);
+  const bool started = pthread_create(&id, &attributes, run, this) == 0;
+  pthread_attr_destroy(&attributes);
+  return started;
+}
+
+// Starts the others one after the other, the lock let go meanwhile; a thread that the system
+// refuses ends the starting, and the pool keeps those it has.
+void* Workers::Starter(void* pool) {
+  Workers& w = *static_cast<Workers*>(pool);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> hold(w.Lock);
+      if (int(w.Threads.size()) >= w.Wanted) {
+        w.Starting = false;
+        break;
+      }
+    }
+    pthread_t id;
+    const bool started = w.Start(Server, id);
+    std::lock_guard<std::mutex> hold(w.Lock);
+    if (started)
+      w.Threads.push_back(id);
+    else
+      w.Wanted = int(w.Threads.size());
+  }
+  w.Done.notify_all();
+  w.Serve();
+  return nullptr;
+}
+
+void* Workers::Server(void* pool) {
+  static_cast<Workers*>(pool)->Serve();
+  return nullptr;
+}
+
+void Workers::Serve() {
+  std::unique_lock<std::mutex> hold(Lock);
+  unsigned done = 0;  // the round of the last job this thread took; jobs count from 1
+  for (;;) {
+    Wake.wait(hold, [&] { return Ending || (Unclaimed > 0 && Round != done); });
+    if (Ending) return;
+    done = Round;
+    --Unclaimed;
+    ++Running;
+    void (*job)(void*) = Job;
+    void* arg = Arg;
+    hold.unlock();
+    job(arg);
+    hold.lock();
+    if (--Running == 0) Done.notify_all();
+  }
+}
+
+Workers::Crew::Crew(Workers& pool, int count, void (*job)(void*), void* arg) : Pool(pool) {
+  const int threads = pool.Started();
+  count = std::min(count, threads);
+  if (count <= 0) return;
+  {
+    std::unique_lock<std::mutex> hold(pool.Lock);
+    pool.Done.wait(hold, [&] { return !pool.Busy; });
+    pool.Busy = true;
+    pool.Job = job;
+    pool.Arg = arg;
+    ++pool.Round;
+    pool.Unclaimed = count;
+  }
   Started = count;
-  p.Job = job;
-  p.Arg = arg;
-  ++p.Round;
-  p.Unclaimed = count;
-  p.Wake.notify_all();
+  // Only as many threads wake as the job may take.
+  if (count == threads)
+    pool.Wake.notify_all();
+  else
+    for (int i = 0; i < count; i++) pool.Wake.notify_one();
 }
 
-Crew::~Crew() {
+Workers::Crew::~Crew() {
   if (Started == 0) return;
-  Pool& p = *pool;
-  std::unique_lock<std::mutex> hold(p.Lock);
-  // Threads that have not taken the job yet no longer do; the last ones in it are near their
-  // end, and are waited for awake.
-  p.Unclaimed = 0;
-  hold.unlock();
-  WaitAwake([&] { return p.Running.load(std::memory_order_acquire) == 0; });
-  hold.lock();
-  p.Busy = false;
-  p.Done.notify_all();
-}
-
-int KeptFrameWorkers() {
-  Pool& p = ThePool();
-  std::lock_guard<std::mutex> hold(p.Lock);
-  return p.Kept;
+  std::unique_lock<std::mutex> hold(Pool.Lock);
+  // Threads that have not taken the job yet no longer do.
+  Pool.Unclaimed = 0;
+  Pool.Done.wait(hold, [&] { return Pool.Running == 0; });
+  Pool.Busy = false;
+  Pool.Done.notify_all();
 }

@@ -1,69 +1,74 @@
 #pragma once
-// The frame loop's worker threads, kept from their start to the end of the program. Starting a
-// thread can take milliseconds on a loaded machine, as long as the whole frame loop of a small
-// picture; a kept thread waits without using the processor until a frame loop has work for
-// it. The threads are started with the system's own call, which puts nothing on the program's
-// heap, and a process made by fork starts its own when it needs them.
-#include <sched.h>
+// The threads of the frame loop: one plain pool, made once by a program and handed to every
+// frame loop. Its threads sleep until a job comes; a job runs on as many of them as it asks
+// for, while the thread that gave it goes on with a part of its own.
+#include <pthread.h>
+#include <sys/types.h>
 
-#include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
-// Starts threads in the background until `count` are kept; the caller goes on at once. A
-// program that knows its thread count calls it early, so that the threads are there when its
-// first frame loop begins. Each new thread first runs `prepare`, when given.
-void StartFrameWorkers(int count, void (*prepare)() = nullptr);
-
-// Wakes the kept threads that sleep, to wait awake a moment for a job that comes soon.
-void WakeFrameWorkers();
-
-// Kept threads running one job: up to Started threads call the body, once each, as they come
-// free; threads still being started join when they come, until the crew goes. The crew then
-// waits for those in the body. One crew at a time: a second waits for the first to go.
-class Crew {
+class Workers {
 public:
-  // Started is `count`, or 0 when not one thread can be had.
+  // A pool for jobs of up to `threads` threads, the caller's own among them: threads - 1
+  // threads, none for 1. They are started in the background, by the first of them, so that
+  // the caller goes on at once; a job that comes first is taken by each as it comes.
+  explicit Workers(int threads);
+  // Ends the threads; none may be in a job.
+  ~Workers();
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // The threads a job may have beside the caller: those started or being started, less those
+  // that the system refused. A child of fork has none of its parent's threads: in a child the
+  // pool has none.
+  int Started();
+
+  class Crew;
+
+private:
+  // The first thread starts the others, then serves; every other thread serves at once.
+  static void* Starter(void* pool);
+  static void* Server(void* pool);
+  // Starts a thread running `run`; false when the system refuses.
+  bool Start(void* (*run)(void*), pthread_t& id);
+  // Waits for a job, runs it once, and waits for the next, until the pool ends.
+  void Serve();
+
+  std::mutex Lock;
+  std::condition_variable Wake;  // a job to take, or the end of the pool
+  std::condition_variable Done;  // a thread left a job, a crew went, or the starting ended
+  void (*Job)(void*) = nullptr;
+  void* Arg = nullptr;
+  unsigned Round = 0;              // counts the jobs, so that no thread runs one job twice
+  int Unclaimed = 0;               // threads the job may still take
+  int Running = 0;                 // threads in the job
+  bool Busy = false;               // a crew holds the pool
+  bool Starting = false;           // the first thread is starting the others
+  bool Ending = false;             // the pool goes
+  int Wanted;                      // threads to start: threads - 1 until the system refuses one
+  std::vector<pthread_t> Threads;  // those started
+  const pid_t Owner;               // the process that started them
+};
+
+// One job on a pool: up to `count` of its threads call the job once each as they come free,
+// until the crew goes; the crew then waits for those still in it. A second crew on the same
+// pool waits until the first has gone.
+class Workers::Crew {
+public:
+  // Started: the threads that may take the job, `count` or what the pool has, if fewer.
   template <class Body>
-  Crew(int count, Body& body)
+  Crew(Workers& pool, int count, Body& body)
       : Crew(
-            count, [](void* b) { (*static_cast<Body*>(b))(); }, &body) {}
-  Crew(int count, void (*job)(void*), void* arg);
+            pool, count, [](void* b) { (*static_cast<Body*>(b))(); }, &body) {}
+  Crew(Workers& pool, int count, void (*job)(void*), void* arg);
   ~Crew();
   Crew(const Crew&) = delete;
   Crew& operator=(const Crew&) = delete;
 
   int Started = 0;
+
+private:
+  Workers& Pool;
 };
-
-// The threads kept now, for tests.
-int KeptFrameWorkers();
-
-// Waits until ready() holds, awake: a thread woken from sleep can take milliseconds to run
-// again on a loaded machine, as long as many rows of a picture take. It spins a moment, then
-// hands the processor to other threads ready to run, for at most AwakeWait; false when
-// ready() did not come true by then.
-inline constexpr std::chrono::milliseconds AwakeWait{50};
-template <class Ready>
-bool StayAwake(Ready ready) {
-  constexpr int Spins = 256;
-  for (int i = 0; i < Spins; i++) {
-    if (ready()) return true;
-    __builtin_ia32_pause();
-  }
-  const auto awake = std::chrono::steady_clock::now() + AwakeWait;
-  while (!ready())
-    if (std::chrono::steady_clock::now() < awake)
-      sched_yield();
-    else
-      return false;
-  return true;
-}
-
-// Waits until ready() holds: awake for AwakeWait, then looking again every PollWait, asleep in
-// between.
-inline constexpr std::chrono::microseconds PollWait{100};
-template <class Ready>
-void WaitAwake(Ready ready) {
-  if (StayAwake(ready)) return;
-  while (!ready()) std::this_thread::sleep_for(PollWait);
-}

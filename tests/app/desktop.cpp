@@ -101,7 +101,7 @@ int DesktopTest::RunProgram(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return Program(int(args.size()), argv.data());
+  return Program(int(args.size()), argv.data(), TestThreads());
 }
 
 std::vector<uint8_t> Drawn(const std::vector<int>& windows,

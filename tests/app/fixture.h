@@ -17,6 +17,16 @@
 #include "app/renderoptions.h"
 #include "objects/property.h"
 #include "platform/headless/headless.h"
+#include "trace/workers.h"
+
+// The threads of a test's rendering, as the programs choose them: BOKAL_THREADS, else one a
+// core. BOKAL_THREADS=1 keeps every rendering on the test's own thread, as under qemu-user,
+// where a program that starts a thread hangs.
+inline int TestThreads() {
+  int threads = 0;
+  std::string why;
+  return ResolveThreads(threads, why) ? threads : AvailableCores();
+}
 
 // The folder and the shared values; a test adds the host that drives its machine.
 class AppFolderTest : public testing::Test {
@@ -53,8 +63,8 @@ protected:
     return lines;
   }
   // Renders the picture of bokal-render's command line `options` (in mode 112h unless it
-  // names one) on `threads` threads, 0 for one a core, and gives the Targa file's bytes.
-  static std::vector<uint8_t> RenderCommandLine(const std::string& options, int threads = 0) {
+  // names one) on `threads` threads; the name of its Targa file.
+  static std::string RenderPicture(const std::string& options, int threads = TestThreads()) {
     std::istringstream in(options);
     const std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
     std::vector<const char*> argv;
@@ -62,12 +72,18 @@ protected:
     RenderOptions o;
     std::string why;
     EXPECT_TRUE(ParseRenderOptions(int(argv.size()), argv.data(), o, why)) << why;
+    Workers pool(threads);
     Application A{WithoutDesktop()};
     A.VESAMode = int16_t(o.Mode ? o.Mode : 0x112);
     ApplyRenderOptions(o, A);
-    A.Threads = threads;
+    A.Pool = &pool;
     RenderVessel(A);
-    return Bytes(RenderedFiles(A).front());
+    return RenderedFiles(A).front();
+  }
+  // The same, and the Targa file's bytes.
+  static std::vector<uint8_t> RenderCommandLine(const std::string& options,
+                                                int threads = TestThreads()) {
+    return Bytes(RenderPicture(options, threads));
   }
   static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

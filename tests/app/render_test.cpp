@@ -228,7 +228,6 @@ Extent LitExtent(const std::vector<uint8_t>& tga, int width, int height) {
 TEST_F(RenderTest, ScaleGivesTheSameViewAtThatResolution) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
-  A.Threads = 1;  // the samples of one row at a time fit the machine's memory
   RenderDisc(A);
   const std::vector<uint8_t> once = Bytes("PICT/pict0000.tga");
   ASSERT_EQ(once.size(), 18u + once[0] + 200 * 480 * 3);
@@ -251,7 +250,6 @@ TEST_F(RenderTest, ScaledRenderingLeavesTheScenesCamera) {
   Application A{WithoutDesktop()};
   A.VESAMode = 0x112;
   A.Scale = 3;
-  A.Threads = 1;
   Circle disc(Point(0, 75, 0), Vector(0, 0, 1), 30);
   Scene S;
   S << A.UserCamera(150, 150) << &A.L << &disc;

@@ -4,13 +4,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "app/application.h"
 #include "app/parameters.h"
+#include "app/program.h"
 #include "app/renderoptions.h"
-#include "fixture.h"
+#include "desktop.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "support/pins.h"
+#include "support/sha256.h"
 
 namespace {
 
@@ -34,10 +40,11 @@ class BrokenOff : public AppTest {};
 TEST_F(BrokenOff, KeyDuringRow10LeavesTheSameFileOnEightThreadsAsOnOne) {
   std::vector<uint8_t> files[2];
   for (int run = 0; run < 2; ++run) {
+    Workers pool(run == 0 ? 1 : 8);
     Application A{WithoutDesktop()};
     A.VESAMode = 0x112;
     A.Type = 1;
-    A.Threads = run == 0 ? 1 : 8;
+    A.Pool = &pool;
     Host.Idle(10);  // the key tests after rows 0 to 9 find nothing
     Host.Key('q');
     RenderVessel(A);
@@ -47,6 +54,69 @@ TEST_F(BrokenOff, KeyDuringRow10LeavesTheSameFileOnEightThreadsAsOnOne) {
   }
   EXPECT_EQ(files[0].size(), 18u + 4 + 11 * 200 * 3);
   EXPECT_TRUE(files[1] == files[0]);
+}
+
+// The memory of BOKAL_MEMORY=1: a machine of a megabyte beside what the test program holds.
+std::size_t OneMegabyte() { return HeapInUse() + (std::size_t(1) << 20); }
+
+class LittleMemory : public AppTest {};
+
+// The pictures are read once the small machine is gone: the test's own blocks count as the
+// program's while it is in charge.
+TEST_F(LittleMemory, TheBatchRunGivesThePinnedPictureOnEveryThreadCount) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  struct Case {
+    Pin P;
+    int Threads;
+    std::string File;
+  };
+  std::vector<Case> cases;
+  for (const Pin& pin : {Pins[0], Pins[3]})
+    for (int threads : {1, 2, 16, 1024}) cases.push_back({pin, threads, ""});
+  {
+    Machine small(VideoCard(), OneMegabyte());
+    HeadlessHost host(small);
+    for (Case& c : cases) c.File = RenderPicture(c.P.Options, c.Threads);
+  }
+  for (const Case& c : cases)
+    EXPECT_EQ(Sha256(Bytes(c.File)), c.P.Sha256) << c.P << " on " << c.Threads << " threads";
+}
+
+TEST_F(LittleMemory, ALargerPictureIsTheSameOnManyThreadsAsOnOne) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  const std::string one = RenderPicture("--vessel 2 --scale 2", 1);
+  std::string many;
+  {
+    Machine small(VideoCard(), OneMegabyte());
+    HeadlessHost host(small);
+    many = RenderPicture("--vessel 2 --scale 2", 16);
+  }
+  // Compared as they are read: the two pictures would not fit into the test's machine.
+  std::ifstream a(one, std::ios::binary), b(many, std::ios::binary);
+  EXPECT_TRUE(
+      std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}));
+}
+
+class LittleMemoryDesktop : public DesktopTest {};
+
+TEST_F(LittleMemoryDesktop, RendersThePictureOnManyThreads) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  const PointXY render = Item(1, 16);
+  {
+    Machine small(VideoCard(), OneMegabyte());
+    DesktopHost host(small);
+    host.MoveMouse(render.X, render.Y);
+    host.Press(kLeftButton);
+    host.Release(kLeftButton);
+    host.WaitForGetch();
+    host.Key(' ');  // the picture is finished: back to the desktop
+    std::string name = "bokal";
+    char* argv[] = {name.data(), nullptr};
+    EXPECT_EQ(Program(1, argv, 16), 0);
+  }
+  // The desktop starts with the cocktail glass.
+  EXPECT_EQ(Sha256(Bytes("PICT/pict0000.tga")), Pins[2].Sha256);
+  EXPECT_EQ(Bytes("PICT/pict_num.dat"), (std::vector<uint8_t>{1, 0}));
 }
 
 TEST(ThreadCount, WholeNumbersFromOneToTheLimit) {

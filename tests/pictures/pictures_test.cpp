@@ -1,7 +1,11 @@
 // The pinned pictures: each case is rendered by the batch renderer's run on the headless
-// machine, and the SHA-256 of its Targa file must be the one written here. Any change of a
-// picture byte fails its case. CI runs this table once more with glibc's code paths for
-// processors without FMA and AVX2.
+// machine, on 1, 2, 3 and 16 threads, and the SHA-256 of its Targa file must be the one
+// written here. Any change of a picture byte fails its case. CI runs this table once more
+// with glibc's code paths for processors without FMA and AVX2, and on arm64 under an
+// emulator, where a program that starts a thread hangs, on one thread alone
+// (BOKAL_PICTURE_THREADS="1").
+#include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "app/fixture.h"
@@ -10,12 +14,26 @@
 
 namespace {
 
+// The thread counts of BOKAL_PICTURE_THREADS, numbers apart; 1, 2, 3 and 16 without it.
+std::vector<int> ThreadCounts() {
+  const char* text = std::getenv("BOKAL_PICTURE_THREADS");
+  if (!text) return {1, 2, 3, 16};
+  std::istringstream in(text);
+  std::vector<int> counts;
+  for (int n; in >> n;) counts.push_back(n);
+  return counts;
+}
+
 class PinnedPicture : public AppTest, public testing::WithParamInterface<Pin> {};
 
 TEST_P(PinnedPicture, TargaHasItsPinnedDigest) {
-  const std::vector<uint8_t> tga = RenderCommandLine(GetParam().Options);
-  ASSERT_EQ(tga.size(), 18u + 4 + 200 * 480 * 3);
-  EXPECT_EQ(Sha256(tga), GetParam().Sha256) << GetParam();
+  const std::vector<int> counts = ThreadCounts();
+  ASSERT_FALSE(counts.empty()) << "BOKAL_PICTURE_THREADS names no thread count";
+  for (int threads : counts) {
+    const std::vector<uint8_t> tga = RenderCommandLine(GetParam().Options, threads);
+    ASSERT_EQ(tga.size(), 18u + 4 + 200 * 480 * 3) << threads << " threads";
+    EXPECT_EQ(Sha256(tga), GetParam().Sha256) << GetParam() << " on " << threads << " threads";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PinnedPicture, testing::ValuesIn(Pins),

@@ -12,6 +12,7 @@
 #include "platform/heap.h"
 #include "support/fatal.h"
 #include "trace/scene.h"
+#include "trace/workers.h"
 
 namespace {
 
@@ -73,8 +74,9 @@ TEST(ShowDeathTest, DamageToABlockSetAsideIsError1AfterItsRow) {
             S << &d;
             Rows out;
             out.Damaged = row;
+            Workers pool(threads);
             SetAsideHeap aside;
-            S.Show(0, 0, 8, 40, {&out, &out, &out}, threads);
+            S.Show(0, 0, 8, 40, {&out, &out, &out}, pool);
           },
           errHeapDamaged, rows + "Ошибка #1 !\n\nScene::Show: Обнаружены ошибочные блоки памяти\n")
           << threads << " threads, row " << row;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -15,7 +17,10 @@
 #include "objects/plane.h"
 #include "objects/sphere.h"
 #include "platform/error.h"
+#include "platform/heap.h"
+#include "support/threads.h"
 #include "trace/scene.h"
+#include "trace/workers.h"
 
 namespace {
 
@@ -69,15 +74,21 @@ public:
 };
 
 // Ends the program with a damaged heap at the first ray of row RowY (as a camera row: y runs
-// upwards) that is traced on another thread than Main.
+// upwards) that is traced on another thread than Main. Main's first ray waits until a worker
+// has failed, so that the workers take the rows meanwhile.
 class Failing : public Object {
 public:
   std::thread::id Main = std::this_thread::get_id();
   double RowY = 0;
   mutable std::atomic<bool> Failed{false};
+  std::chrono::milliseconds Late{0};  // from Failed to the error, as a report takes its time
+  mutable bool Held = false;
   signed char Intersect(const Ray& ray, double&, Point&) const override {
-    if (ray.P.Y == RowY && std::this_thread::get_id() != Main) {
+    if (std::this_thread::get_id() == Main) {
+      if (!Held) Held = WaitFor([&] { return Failed.load(); });
+    } else if (ray.P.Y == RowY) {
       Failed = true;
+      std::this_thread::sleep_for(Late);
       error(errHeapDamaged, "Stack::Put");
     }
     return 0;
@@ -105,7 +116,8 @@ const int ThreadCounts[] = {1, 2, 3, 16};
 TEST(Show, EveryThreadCountGivesTheSameCallsInTheSameOrder) {
   BallScene b;
   Recording one;
-  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), 1), 1);
+  Workers alone(1);
+  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), alone), 1);
   // One thread: for each row, screen then picture for every pixel, then the key test.
   ASSERT_EQ(one.Calls.size(), size_t(31 * (41 * 2 + 1)));
   size_t i = 0;
@@ -125,8 +137,9 @@ TEST(Show, EveryThreadCountGivesTheSameCallsInTheSameOrder) {
   for (const Color& c : one.Picture()) reds.insert(c.R);
   ASSERT_GT(reds.size(), 20u) << "the scene must not be flat";
   for (int threads : ThreadCounts) {
+    Workers pool(threads);
     Recording many;
-    EXPECT_EQ(b.S.Show(-20, -15, 21, 16, many.Output(), threads), 1) << threads;
+    EXPECT_EQ(b.S.Show(-20, -15, 21, 16, many.Output(), pool), 1) << threads;
     EXPECT_TRUE(many.Calls == one.Calls) << threads << " threads";
   }
 }
@@ -140,30 +153,32 @@ size_t AddressSpace() {
 }
 
 TEST(Show, NoThreadToBeHadRendersOnTheCallingThread) {
+  if (ThreadSanitizer || !HeapGuarded)
+    GTEST_SKIP() << "the sanitizers map memory of their own, which a tight address space refuses";
   BallScene b;
   Recording one;
-  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), 1), 1);
-  // In a child whose address space has no room for a thread's stack, the threads asked for
-  // cannot start: the rendering must still be whole and the same. The stacks are made larger
-  // than those of earlier threads, which the C library keeps for reuse.
+  Workers alone(1);
+  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), alone), 1);
+  // In a child whose address space has no room for a thread's stack, the pool's threads
+  // cannot start: the rendering must still be whole and the same. The C library keeps the
+  // stacks of ended threads for reuse, so the smallest stack a thread may have is probed.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    pthread_attr_t large;
-    if (pthread_attr_init(&large) != 0 ||
-        pthread_attr_setstacksize(&large, size_t(64) << 20) != 0 ||
-        pthread_setattr_default_np(&large) != 0)
-      _exit(10);
-    const rlim_t room = AddressSpace() + (rlim_t(32) << 20);
+    const rlim_t room = AddressSpace() + PTHREAD_STACK_MIN / 2;
     const rlimit tight = {room, room};
     if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(10);
+    pthread_attr_t small;
     pthread_t probe;
+    if (pthread_attr_init(&small) != 0 || pthread_attr_setstacksize(&small, PTHREAD_STACK_MIN))
+      _exit(10);
     if (pthread_create(
-            &probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr) == 0)
+            &probe, &small, [](void*) -> void* { return nullptr; }, nullptr) == 0)
       _exit(11);
     try {
+      Workers pool(8);
       Recording many;
-      if (b.S.Show(-20, -15, 21, 16, many.Output(), 8) != 1) _exit(12);
+      if (b.S.Show(-20, -15, 21, 16, many.Output(), pool) != 1) _exit(12);
       _exit(many.Calls == one.Calls ? 0 : 13);
     } catch (...) {
       _exit(14);
@@ -185,8 +200,9 @@ TEST(Show, WhiteSceneShowsTheFilterAtTheBorders) {
   S << &wall;
   const int w = 5, h = 4;
   for (int threads : ThreadCounts) {
+    Workers pool(threads);
     Recording r;
-    ASSERT_EQ(S.Show(10, 20, 10 + w, 20 + h, r.Output(), threads), 1);
+    ASSERT_EQ(S.Show(10, 20, 10 + w, 20 + h, r.Output(), pool), 1);
     const std::vector<Color> p = r.Picture();
     ASSERT_EQ(p.size(), size_t(w * h));
     for (int y = 0; y < h; ++y)
@@ -208,8 +224,9 @@ TEST(Show, SceneThatMissesEverywhereIsBlack) {
   Recorder nothing;
   S << &nothing;
   for (int threads : ThreadCounts) {
+    Workers pool(threads);
     Recording r;
-    ASSERT_EQ(S.Show(0, 0, 6, 3, r.Output(), threads), 1);
+    ASSERT_EQ(S.Show(0, 0, 6, 3, r.Output(), pool), 1);
     ASSERT_EQ(r.Picture().size(), 18u);
     for (const Color& c : r.Picture()) EXPECT_TRUE(c.R == 0 && c.G == 0 && c.B == 0);
   }
@@ -227,7 +244,8 @@ TEST(Show, RaysStartAroundTheCentreOfTheRectangle) {
     scene << &r;
     Recording out;
     // One thread traces the pixels in their order.
-    ASSERT_EQ(scene.Show(c.x1, c.y1, c.x2, c.y2, out.Output(), 1), 1);
+    Workers alone(1);
+    ASSERT_EQ(scene.Show(c.x1, c.y1, c.x2, c.y2, out.Output(), alone), 1);
     ASSERT_EQ(r.Origins.size(), size_t((c.x2 - c.x1) * (c.y2 - c.y1)));
     // The default camera: columns along +x, rows along -y.
     const Point& first = r.Origins.front();
@@ -238,29 +256,68 @@ TEST(Show, RaysStartAroundTheCentreOfTheRectangle) {
   }
 }
 
-TEST(Show, OneThreadStartsNoOtherThreadAndMoreTraceElsewhere) {
-  for (int threads : {1, 4}) {
-    Recorder r;
+TEST(Show, OneThreadTracesEverythingOnTheCallingThreadAndStartsNone) {
+  const int before = Tasks();
+  Workers alone(1);
+  Recorder r;
+  Scene scene;
+  scene << &r;
+  Recording out;
+  ASSERT_EQ(scene.Show(0, 0, 8, 40, out.Output(), alone), 1);
+  EXPECT_EQ(r.Threads, std::set<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(Tasks(), before);
+}
+
+// Misses every ray. The rays of one side (the workers, or the rendering thread) wait until
+// the other side has traced Enough rays, ten seconds at most. Counts the rays of each side.
+class Holding : public Object {
+public:
+  std::thread::id Main = std::this_thread::get_id();
+  bool HoldWorkers = true;
+  long Enough = 0;
+  mutable std::atomic<long> MainRays{0}, WorkerRays{0};
+  mutable std::atomic<bool> TimedOut{false};
+  signed char Intersect(const Ray&, double&, Point&) const override {
+    const bool main = std::this_thread::get_id() == Main;
+    const std::atomic<long>& other = main ? WorkerRays : MainRays;
+    if (main != HoldWorkers && !TimedOut && !WaitFor([&] { return other >= Enough; }))
+      TimedOut = true;
+    ++(main ? MainRays : WorkerRays);
+    return 0;
+  }
+  Vector Normal(const Point&) const override { return Vector(0, 0, 1); }
+};
+
+// While every worker is held at its first row, the rendering thread traces the rows that no
+// worker has taken; and while it is held at its first row, the workers trace the others.
+TEST(Show, TheRenderingThreadAndTheWorkersEachTraceRows) {
+  const int width = 8, height = 40;
+  for (bool holdWorkers : {true, false}) {
+    Holding h;
+    h.HoldWorkers = holdWorkers;
+    h.Enough = holdWorkers ? 10 * width : 1;
     Scene scene;
-    scene << &r;
+    scene << &h;
+    Workers pool(4);
     Recording out;
-    ASSERT_EQ(scene.Show(0, 0, 8, 40, out.Output(), threads), 1);
-    if (threads == 1)
-      EXPECT_EQ(r.Threads, std::set<std::thread::id>{std::this_thread::get_id()});
-    else
-      EXPECT_EQ(r.Threads.count(std::this_thread::get_id()), 0u)
-          << "the rendering thread only filters and sends out";
+    ASSERT_EQ(scene.Show(0, 0, width, height, out.Output(), pool), 1);
+    EXPECT_FALSE(h.TimedOut) << (holdWorkers ? "the rendering thread waited for the workers"
+                                             : "no worker traced a row");
+    EXPECT_EQ(h.MainRays + h.WorkerRays, width * height) << "each sample is traced once";
+    EXPECT_EQ(out.Picture().size(), size_t(width * height));
   }
 }
 
 TEST(Show, KeyDuringRow10StopsAfterRow10OnEveryThreadCount) {
   BallScene b;
   Recording whole;
-  ASSERT_EQ(b.S.Show(0, 0, 7, 480, whole.Output(), 1), 1);
+  Workers alone(1);
+  ASSERT_EQ(b.S.Show(0, 0, 7, 480, whole.Output(), alone), 1);
   for (int threads : {1, 2, 8, 16}) {
+    Workers pool(threads);
     Recording r;
     r.KeyAfterRow = 10;
-    EXPECT_EQ(b.S.Show(0, 0, 7, 480, r.Output(), threads), 0) << threads;
+    EXPECT_EQ(b.S.Show(0, 0, 7, 480, r.Output(), pool), 0) << threads;
     // Rows 0 to 10 whole, then the key test that found the key, and nothing after it.
     const size_t perRow = 7 * 2 + 1;
     ASSERT_EQ(r.Calls.size(), 11 * perRow) << threads;
@@ -288,10 +345,12 @@ TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
     }
   };
   struct Case {
-    int Row;   // the row whose tracing fails
-    bool Key;  // a key breaks the rendering off after row 0, once the worker has failed
+    int Row;    // the row whose tracing fails
+    bool Key;   // a key breaks the rendering off after row 0, once the worker has failed
+    bool Late;  // the worker's error comes after the rendering was broken off
   };
-  for (const Case c : {Case{0, false}, Case{7, false}, Case{30, false}, Case{30, true}}) {
+  for (const Case c : {Case{1, false, false}, Case{7, false, false}, Case{30, false, false},
+                       Case{30, true, false}, Case{30, true, true}}) {
     EXPECT_EXIT(
         {
           alarm(20);  // a frame loop that waits for the failed worker forever fails the test
@@ -299,24 +358,92 @@ TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
           HandErrorsOver(&here);
           Failing f;
           f.RowY = -(c.Row - 20);  // rows 0 to 39 around the centre row 20
+          if (c.Late) f.Late = std::chrono::milliseconds(100);
           Scene S;
           S << &f;
           Recording out;
           KeyAfterFailure key;
           key.F = &f;
-          S.Show(0, 0, 8, 40, {&out, &out, c.Key ? &key : static_cast<FrameKeys*>(&out)}, 8);
+          Workers pool(8);
+          S.Show(0, 0, 8, 40, {&out, &out, c.Key ? &key : static_cast<FrameKeys*>(&out)}, pool);
         },
         testing::ExitedWithCode(errHeapDamaged), "Stack::Put on the rendering thread")
-        << "row " << c.Row << (c.Key ? ", a key after row 0" : "");
+        << "row " << c.Row << (c.Key ? ", a key after row 0" : "")
+        << (c.Late ? ", the error after the key" : "");
   }
+}
+
+// The rows traced ahead take no more memory than the frame loop is given, and the picture
+// stays the same; a room too small for one row leaves the rendering to the calling thread.
+TEST(Show, TheRowsAheadTakeNoMoreThanTheirRoom) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's heap counts no blocks";
+  // Notes the bytes in use after every row.
+  struct Watching : Recording {
+    std::size_t Peak = 0;
+    bool KeyWaiting() override {
+      Peak = std::max(Peak, HeapInUse());
+      return Recording::KeyWaiting();
+    }
+  };
+  BallScene b;
+  Recording one;
+  Workers alone(1);
+  ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), alone), 1);
+  const std::size_t row = 41 * sizeof(Color) + sizeof(int);
+  // Beside the rows: the filter's row, and the ray stacks of the threads.
+  const std::size_t besides = 42 * sizeof(Color) + 16 * 4 * sizeof(StackItem);
+  Workers pool(16);
+  for (const std::size_t room : {std::size_t(0), row - 1, row, 3 * row, 12 * row}) {
+    Watching r;
+    r.Calls.reserve(one.Calls.size());
+    const std::size_t before = HeapInUse();
+    FrameOutput out = r.Output();
+    out.Room = room;
+    ASSERT_EQ(b.S.Show(-20, -15, 21, 16, out, pool), 1) << room;
+    EXPECT_TRUE(r.Calls == one.Calls) << room << " bytes";
+    EXPECT_LE(r.Peak - before, room + besides) << room << " bytes";
+  }
+}
+
+// A rendering whose screen is slow: the workers soon fill the ring and wait for its places,
+// and the rendering thread waits for the screen. Every wait sleeps: the process uses a small
+// part of one processor meanwhile, not one for each thread that waits.
+TEST(Show, ThreadsThatWaitSleep) {
+  struct SlowKeys : FrameKeys {
+    bool KeyWaiting() override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return false;
+    }
+  } keys;
+  Recorder nothing;
+  Scene S;
+  S << &nothing;
+  Recording out;
+  Workers pool(8);
+  const int width = 8, rows = 200;
+  const FrameOutput slow{&out, &out, &keys, 16 * (width * sizeof(Color) + sizeof(int))};
+  auto Processor = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const double used = Processor();
+  ASSERT_EQ(S.Show(0, 0, width, rows, slow, pool), 1);
+  const double processor = Processor() - used;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(out.Picture().size(), size_t(width * rows));
+  EXPECT_LT(processor, 0.5 * wall) << processor << " s of processor time in " << wall << " s";
 }
 
 TEST(Show, EmptyRectangleOutputsNothingAndTestsNoKey) {
   BallScene b;
   for (int threads : ThreadCounts) {
+    Workers pool(threads);
     Recording r;
     r.KeyAfterRow = 0;
-    EXPECT_EQ(b.S.Show(0, 5, 10, 5, r.Output(), threads), 1);
+    EXPECT_EQ(b.S.Show(0, 5, 10, 5, r.Output(), pool), 1);
     EXPECT_TRUE(r.Calls.empty()) << threads;
   }
 }

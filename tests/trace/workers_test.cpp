@@ -8,32 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "platform/heap.h"
+#include "support/threads.h"
 
 namespace {
-
-// Threads of this process now.
-int Tasks() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    ++n;
-  return n;
-}
-
-// Waits at most ten seconds for `until` to hold.
-template <class Until>
-bool WaitFor(Until until) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!until()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // A job that notes which threads run it.
 struct Noting {
@@ -49,32 +32,54 @@ struct Noting {
   }
 };
 
-TEST(Crew, EachThreadRunsTheJobOnceAndStaysForTheNext) {
+TEST(Workers, OneThreadStartsNone) {
+  const int before = Tasks();
+  Workers pool(1);
+  EXPECT_EQ(pool.Started(), 0);
+  Noting job;
+  {
+    Workers::Crew crew(pool, 4, job);
+    EXPECT_EQ(crew.Started, 0);
+  }
+  EXPECT_EQ(job.Count(), 0u);
+  EXPECT_EQ(Tasks(), before);
+}
+
+TEST(Workers, EachThreadRunsEachJobOnceAndStaysForTheNext) {
+  Workers pool(5);
+  ASSERT_EQ(pool.Started(), 4);
+  int tasks = 0;
   for (int round = 0; round < 3; ++round) {
-    // Woken ahead of a job or not, each thread takes it once.
-    if (round == 1) WakeFrameWorkers();
     Noting job;
     {
-      Crew crew(4, job);
+      Workers::Crew crew(pool, 4, job);
       ASSERT_EQ(crew.Started, 4);
       ASSERT_TRUE(WaitFor([&] { return job.Count() == 4; })) << job.Count() << " ran it";
     }
     std::set<std::thread::id> distinct(job.Threads.begin(), job.Threads.end());
     EXPECT_EQ(distinct.size(), 4u) << "a thread ran the job twice";
     EXPECT_EQ(distinct.count(std::this_thread::get_id()), 0u);
+    if (round == 0) tasks = Tasks();
+    EXPECT_EQ(Tasks(), tasks) << "the same threads serve every job";
   }
-  const int kept = KeptFrameWorkers(), tasks = Tasks();
-  EXPECT_GE(kept, 4);
-  Noting again;
-  {
-    Crew crew(4, again);
-    ASSERT_TRUE(WaitFor([&] { return again.Count() == 4; }));
-  }
-  EXPECT_EQ(KeptFrameWorkers(), kept) << "threads kept are used again";
-  EXPECT_EQ(Tasks(), tasks);
 }
 
-TEST(Crew, TheCrewWaitsForThoseInTheJob) {
+TEST(Workers, AJobForFewerThreadsThanThePoolHasRunsOnThatMany) {
+  Workers pool(7);
+  std::atomic<int> ran{0};
+  auto job = [&] { ++ran; };
+  {
+    Workers::Crew crew(pool, 2, job);
+    EXPECT_EQ(crew.Started, 2);
+    ASSERT_TRUE(WaitFor([&] { return ran == 2; }));
+    // The other threads had the time to take it, had they been offered it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(ran, 2);
+}
+
+TEST(Workers, TheCrewWaitsForThoseInTheJob) {
+  Workers pool(4);
   std::atomic<int> inside{0}, finished{0};
   std::atomic<bool> go{false};
   auto job = [&] {
@@ -84,7 +89,7 @@ TEST(Crew, TheCrewWaitsForThoseInTheJob) {
   };
   std::thread releaser;
   {
-    Crew crew(3, job);
+    Workers::Crew crew(pool, 3, job);
     ASSERT_TRUE(WaitFor([&] { return inside == 3; }));
     releaser = std::thread([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -95,68 +100,76 @@ TEST(Crew, TheCrewWaitsForThoseInTheJob) {
   releaser.join();
 }
 
-TEST(Crew, StartedEarlyTheThreadsAreThereForTheJob) {
-  const int before = Tasks();
-  StartFrameWorkers(6);
-  ASSERT_TRUE(WaitFor([] { return KeptFrameWorkers() >= 6; })) << KeptFrameWorkers();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(KeptFrameWorkers(), 6) << "as many threads as asked for";
-  const int tasks = Tasks();
-  EXPECT_EQ(tasks, before + 6);
-  Noting job;
-  {
-    Crew crew(6, job);
-    ASSERT_TRUE(WaitFor([&] { return job.Count() == 6; }));
-  }
-  EXPECT_EQ(Tasks(), tasks) << "no thread is started for the job";
+// A first pool, so that a thread that a sanitizer starts with the process's first thread is
+// among those counted before.
+int TasksBesidesAPool() {
+  { Workers first(2); }
+  return Tasks();
 }
 
-TEST(Crew, AChildOfForkStartsThreadsOfItsOwn) {
-  StartFrameWorkers(3);
-  ASSERT_TRUE(WaitFor([] { return KeptFrameWorkers() >= 3; }));
+TEST(Workers, ThePoolEndsItsThreads) {
+  const int before = TasksBesidesAPool();
+  {
+    Workers pool(9);
+    ASSERT_TRUE(WaitFor([&] { return Tasks() == before + 8; })) << Tasks() - before;
+    Noting job;
+    Workers::Crew crew(pool, 8, job);
+  }
+  EXPECT_TRUE(WaitFor([&] { return Tasks() == before; })) << Tasks() - before;
+}
+
+// A pool ended at once, while its threads are still being started, and one ended while a
+// thread has not yet come to its job.
+TEST(Workers, APoolEndedEarlyEndsAllItsThreads) {
+  const int before = TasksBesidesAPool();
+  for (int i = 0; i < 20; ++i) {
+    Workers pool(16);
+    if (i % 2) {
+      Noting job;
+      Workers::Crew crew(pool, 15, job);
+    }
+  }
+  EXPECT_TRUE(WaitFor([&] { return Tasks() == before; })) << Tasks() - before;
+}
+
+TEST(Workers, AChildOfForkHasNoneOfTheParentsThreads) {
+  if (ThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer starts no thread in a child of fork";
+  auto pool = std::make_unique<Workers>(4);
+  Noting first;
+  {
+    Workers::Crew crew(*pool, 3, first);
+    ASSERT_TRUE(WaitFor([&] { return first.Count() == 3; }));
+  }
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     alarm(20);  // a child that hangs ends by the signal
-    if (KeptFrameWorkers() != 0) _exit(10);
+    if (pool->Started() != 0) _exit(10);
     Noting job;
     {
-      Crew crew(3, job);
-      if (!WaitFor([&] { return job.Count() == 3; })) _exit(11);
+      Workers::Crew crew(*pool, 3, job);
+      if (crew.Started != 0) _exit(11);
     }
-    _exit(KeptFrameWorkers() >= 3 ? 0 : 12);
+    pool.reset();  // returns: the threads it would end are not there
+    Workers own(4);
+    {
+      Workers::Crew crew(own, 3, job);
+      if (!WaitFor([&] { return job.Count() == 3; })) _exit(12);
+    }
+    _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the parent's threads counted, 11: the job did not "
-                                       "run on three threads, 12: no threads kept";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the parent's threads counted, 11: a crew of them, "
+                                       "12: a pool of its own did not run the job";
 }
 
-}  // namespace
-
-// A wait sees a change made by another thread, while it stays awake and after it has gone to
-// sleep between its looks.
-TEST(WaitAwake, SeesAChangeAwakeAndAfterTheAwakeTime) {
-  for (const auto after :
-       {std::chrono::milliseconds(1), AwakeWait + std::chrono::milliseconds(30)}) {
-    std::atomic<bool> ready{false};
-    std::thread setter([&] {
-      std::this_thread::sleep_for(after);
-      ready = true;
-    });
-    WaitAwake([&] { return ready.load(); });
-    EXPECT_TRUE(ready.load());
-    setter.join();
-  }
-  std::atomic<bool> never{false};
-  EXPECT_FALSE(StayAwake([&] { return never.load(); })) << "awake only for a while";
-}
-
-// The threads of the process, starting threads of its own, add nothing to the address space
-// but their stacks: the C library gives them no arena of its own.
-TEST(Crew, StartingThreadsMapsOnlyTheirStacks) {
-  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer's allocator maps memory for every thread";
+// Starting threads adds nothing to the address space but their stacks: the C library gives
+// them no arena of its own.
+TEST(Workers, StartingThreadsMapsOnlyTheirStacks) {
+  if (!HeapGuarded || ThreadSanitizer)
+    GTEST_SKIP() << "the sanitizers map memory of their own for every thread";
   auto Mappings = [] {
     FILE* f = fopen("/proc/self/maps", "r");
     int n = 0;
@@ -165,13 +178,14 @@ TEST(Crew, StartingThreadsMapsOnlyTheirStacks) {
     return n;
   };
   const int before = Mappings();
-  StartFrameWorkers(8);
-  ASSERT_TRUE(WaitFor([] { return KeptFrameWorkers() >= 8; }));
+  Workers pool(9);
   Noting job;
   {
-    Crew crew(8, job);
+    Workers::Crew crew(pool, 8, job);
     ASSERT_TRUE(WaitFor([&] { return job.Count() == 8; }));
   }
   // A stack and its guard page each; an arena would add two more.
   EXPECT_LE(Mappings() - before, 2 * 8 + 2) << Mappings() - before;
 }
+
+}  // namespace
