@@ -19,10 +19,27 @@ foreach(f ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
 endforeach()
 set_property(TARGET bokal-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
 # The program's loops block; Asyncify lets them hand control back to the browser at each poll.
+# The tracer is left out of it: the code that may be on the stack when a poll hands control
+# back is made to unwind and rewind, which made the frame loop a sixth slower, and no poll comes
+# from within a ray's tracing (its calls through objects' tables and its allocations would
+# otherwise count as ways there). Only an error may come from there, and on the page it ends
+# the program without waiting (WebHost::CanWaitAnywhere).
+set(traced "Scene::Trace*" "Scene::Intersect*" "Stack::*" "operator new*" "heap::*" "_Check*")
+# The frame loop's pixels go out through tables too, to code that never polls.
+set(shown "VesaScreen::PutPixel*" "TargaPicture::PutPixel*")
+# Asyncify's options, in `var`, for a program that leaves the functions named after `file`
+# (wildcards allowed) out of it; their list goes into `file`.
+function(bokal_asyncify var file)
+  list(JOIN ARGN "\", \"" names)
+  file(WRITE ${PROJECT_BINARY_DIR}/${file} "[\"${names}\"]\n")
+  set(${var} -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+             -sASYNCIFY_REMOVE=@${PROJECT_BINARY_DIR}/${file} PARENT_SCOPE)
+endfunction()
+bokal_asyncify(asyncify asyncify-page.json ${traced} ${shown})
 # The files live in IndexedDB (IDBFS), mounted by the page. Memory that runs out is a failed
 # allocation (error 4), not the end of the page.
 target_link_options(bokal-web PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+  ${asyncify}
   -sENVIRONMENT=web,worker -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=268435456 -sABORTING_MALLOC=0
   -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
@@ -38,8 +55,13 @@ endforeach()
 # The batch renderer's road for node, without Asyncify: the web tests set its pictures against
 # the native program's, and the web benchmark times its frame loop. The table's tool for node,
 # whose sin, cos and atan2 are the page's: the web tests set its digest against the native one.
-# The heap's test in WebAssembly.
+# The heap's test in WebAssembly. An error in the tracer's midst, with the page's Asyncify.
 if(NOT BOKAL_WEB_THREADS)
+  add_executable(bokal-error-node ${PROJECT_SOURCE_DIR}/tests/web/error_node.cpp)
+  target_link_libraries(bokal-error-node PRIVATE bokal_trace)
+  bokal_asyncify(asyncify_tracer asyncify-tracer.json ${traced})
+  target_link_options(bokal-error-node PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1
+                      -sEXIT_RUNTIME=1 -sABORTING_MALLOC=0 ${asyncify_tracer})
   add_executable(bokal-sincos-node ${PROJECT_SOURCE_DIR}/tools/sincos/sincos.cpp)
   target_link_libraries(bokal-sincos-node PRIVATE bokal_web)
   target_link_options(bokal-sincos-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1

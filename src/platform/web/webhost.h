@@ -8,6 +8,8 @@
 // soon after the last one waits a few milliseconds, and a busy program (a rendering testing
 // the keyboard after each row) lets the browser in at most every FrameMs. The screen is drawn
 // just before, once a change is there to show; input arrives while the browser has control.
+// The tracer's code is built without that (web/page.cmake), so an error, which may come in
+// its midst, shows its message and ends the program without waiting for the key.
 #include <emscripten/html5.h>
 #include <cstdint>
 #include <deque>
@@ -27,6 +29,8 @@ public:
   bool KeyCanCome() const override { return true; }
   const char* ScreenError() const override { return nullptr; }
   bool HasSpeaker() const override { return true; }
+  bool CanWaitAnywhere() const override { return false; }
+  void ShowLast() override { Redraw(); }
 
   // A click of the left button, as the user would make it, at the place that `at` gives: after
   // the clicks queued before it, once the desktop has seen the one before and `at` finds its
