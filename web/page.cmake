@@ -27,19 +27,20 @@ set_property(TARGET bokal-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}
 set(traced "Scene::Trace*" "Scene::Intersect*" "Stack::*" "operator new*" "heap::*" "_Check*")
 # The frame loop's pixels go out through tables too, to code that never polls.
 set(shown "VesaScreen::PutPixel*" "TargaPicture::PutPixel*")
-# Asyncify's options, in `var`, for a program that leaves the functions named after `file`
-# (wildcards allowed) out of it; their list goes into `file`.
-function(bokal_asyncify var file)
+# Asyncify for `target`, which leaves the functions named after `file` (wildcards allowed) out
+# of it; their list goes into `file`, written when it changes, and a change links again.
+function(bokal_asyncify target file)
   list(JOIN ARGN "\", \"" names)
-  file(WRITE ${PROJECT_BINARY_DIR}/${file} "[\"${names}\"]\n")
-  set(${var} -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
-             -sASYNCIFY_REMOVE=@${PROJECT_BINARY_DIR}/${file} PARENT_SCOPE)
+  set(list ${PROJECT_BINARY_DIR}/${file})
+  file(CONFIGURE OUTPUT ${list} CONTENT "[\"${names}\"]\n")
+  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+                      -sASYNCIFY_REMOVE=@${list})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list})
 endfunction()
-bokal_asyncify(asyncify asyncify-page.json ${traced} ${shown})
+bokal_asyncify(bokal-web asyncify-page.json ${traced} ${shown})
 # The files live in IndexedDB (IDBFS), mounted by the page. Memory that runs out is a failed
 # allocation (error 4), not the end of the page.
 target_link_options(bokal-web PRIVATE
-  ${asyncify}
   -sENVIRONMENT=web,worker -sEXIT_RUNTIME=1
   -sINITIAL_MEMORY=268435456 -sABORTING_MALLOC=0
   -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
@@ -59,9 +60,9 @@ endforeach()
 if(NOT BOKAL_WEB_THREADS)
   add_executable(bokal-error-node ${PROJECT_SOURCE_DIR}/tests/web/error_node.cpp)
   target_link_libraries(bokal-error-node PRIVATE bokal_trace)
-  bokal_asyncify(asyncify_tracer asyncify-tracer.json ${traced})
   target_link_options(bokal-error-node PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1
-                      -sEXIT_RUNTIME=1 -sABORTING_MALLOC=0 ${asyncify_tracer})
+                      -sEXIT_RUNTIME=1 -sABORTING_MALLOC=0)
+  bokal_asyncify(bokal-error-node asyncify-tracer.json ${traced})
   add_executable(bokal-sincos-node ${PROJECT_SOURCE_DIR}/tools/sincos/sincos.cpp)
   target_link_libraries(bokal-sincos-node PRIVATE bokal_web)
   target_link_options(bokal-sincos-node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
