@@ -13,7 +13,7 @@
 #include "platform/keyboard.h"
 #include "trace/workers.h"
 
-int Program(int argc, char* argv[], int threads) {
+int Program(int argc, char* argv[], int threads, void (*setUp)(Application&)) {
   std::set_new_handler(MemoryHandler);
   Application* App = new Application;
   // The frame loop's threads, started once the start-up has passed its checks; they sleep
@@ -22,6 +22,7 @@ int Program(int argc, char* argv[], int threads) {
   App->Pool = &pool;
   ctrlbrk(CtrlBreakHandler);
   ScanSwitch(argc, argv);
+  if (setUp) setUp(*App);
   App->Run();
   delete App;
   return 0;

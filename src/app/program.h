@@ -4,8 +4,10 @@
 // What the program does from its start to its end: installs the allocation-failure hook,
 // starts the one Application, installs the break-key hook, reads the switch from the
 // command line, runs the event loop and deletes the application. Returns the exit status.
-// `threads` trace each picture.
-int Program(int argc, char* argv[], int threads);
+// `threads` trace each picture. `setUp`, when given, sees the application once it has
+// started, before its event loop.
+class Application;
+int Program(int argc, char* argv[], int threads, void (*setUp)(Application&) = nullptr);
 // Live window dragging (fSpeed = 1) when a word of the command line contains a lower-case
 // s. The program's own path, the first word, is read as DOS gives it: in upper case.
 void ScanSwitch(int argc, char* argv[]);

@@ -253,7 +253,8 @@ bool ThreadCount(const std::string& text, int& threads) {
 
 int AvailableCores() {
   int cores = 0;
-#ifdef CPU_COUNT
+  // The page's C library declares the affinity call but has none.
+#if defined(CPU_COUNT) && !defined(__EMSCRIPTEN__)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
 #endif

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <stop_token>
 #include <thread>
 
 #include "output/temporaries.h"
@@ -130,16 +129,23 @@ FolderLock::FolderLock(const Folder& folder) : Fd(folder.Fd) {
   if (Fd < 0 || flock(Fd, LOCK_EX | LOCK_NB) == 0) return;
   // Another run holds it, and lets go in a moment; one that does not (stopped, say) is
   // waited for all the same, but the user learns why nothing happens.
-  std::jthread teller([&folder](std::stop_token stop) {
-    std::mutex m;
-    std::condition_variable_any woken;
+  // (A plain thread and condition variable: the web build's library has no std::jthread.)
+  std::mutex m;
+  std::condition_variable woken;
+  bool locked = false;
+  std::thread teller([&] {
     std::unique_lock lock(m);
-    woken.wait_for(lock, stop, LongWait, [] { return false; });
-    if (!stop.stop_requested())
+    if (!woken.wait_for(lock, LongWait, [&] { return locked; }))
       fprintf(stderr, "bokal: '%s' is locked by another program; waiting for it\n",
               Printable(folder.Path).c_str());
   });
   while (flock(Fd, LOCK_EX) != 0 && errno == EINTR) continue;
+  {
+    std::lock_guard hold(m);
+    locked = true;
+  }
+  woken.notify_one();
+  teller.join();
 }
 
 FolderLock::~FolderLock() {

@@ -219,7 +219,12 @@ void WaitForKey(int status) {
   s.Put('\n');
   s.Flush();
   std::fflush(ErrorOutput);
-  if (!nested && KeyCanCome()) WaitForKey(status);
+  if (!nested && KeyCanCome()) {
+    if (CurrentHost().CanWaitAnywhere())
+      WaitForKey(status);
+    else
+      CurrentHost().ShowLast();
+  }
   std::exit(status);
 }
 

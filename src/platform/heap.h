@@ -56,6 +56,9 @@ inline constexpr std::size_t HeapUnlimited = SIZE_MAX;
 void SetHeapLimit(std::size_t bytes);
 // The bytes asked for by the live blocks.
 std::size_t HeapInUse();
+// The memory that the heap has taken for its blocks, their guards and its tables, with the
+// free room between them: it stays level while a program frees what it makes.
+std::size_t HeapFootprint();
 
 // For the programs without an error screen (the tools): from now on, memory used up ends the
 // program with "NAME: out of memory" on standard error and status 1.

@@ -9,6 +9,7 @@ int heapcheckaside() { return HEAP_OK; }
 int heapwalk(heapinfo*) { return HEAP_EMPTY; }
 void SetHeapLimit(std::size_t) {}
 std::size_t HeapInUse() { return 0; }
+std::size_t HeapFootprint() { return 0; }
 unsigned long coreleft() {
   return static_cast<unsigned long>(sysconf(_SC_AVPHYS_PAGES)) *
          static_cast<unsigned long>(sysconf(_SC_PAGESIZE));

@@ -12,6 +12,8 @@ Host::~Host() {
   if (Driving) Pc.SetDriver(Before);
 }
 
+void Host::Wait(unsigned milliseconds) { Pc.Timer.Wait(milliseconds); }
+
 void ConsoleHost::Pump(bool idle) {
   if (!isatty(STDIN_FILENO)) return;
   // A program that polls in a tight loop waits a little; one that works between polls

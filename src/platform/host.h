@@ -33,6 +33,17 @@ public:
   virtual const char* ScreenError() const = 0;
   // Whether someone can hear the speaker; where no one can, a beep costs no time.
   virtual bool HasSpeaker() const = 0;
+  // Whether the program can wait for a key anywhere, also in the midst of a rendering's
+  // tracing. A page cannot: its waits hand control back to the browser, which only the code
+  // built for it can do, and the tracer's is not (it runs at full speed so). There an error's
+  // message ends the program without waiting for its key, shown by ShowLast.
+  virtual bool CanWaitAnywhere() const { return true; }
+  // Shows the screen as it is now without taking input or waiting: the last one before the
+  // program ends.
+  virtual void ShowLast() {}
+  // The program's delay: sleeps. A host that must hand control back to its surroundings
+  // while the program waits (a browser page) waits its own way.
+  virtual void Wait(unsigned milliseconds);
 
   Machine& Pc;
 

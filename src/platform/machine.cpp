@@ -178,6 +178,6 @@ unsigned SpeakerFrequency() { return CurrentMachine().Speaker.Tone; }
 void delay(unsigned milliseconds) {
   Machine& pc = CurrentMachine();
   if (pc.Speaker.Tone && !pc.Driver().HasSpeaker()) return;
-  pc.Timer.Wait(milliseconds);
+  pc.Driver().Wait(milliseconds);
 }
 double ClockSeconds() { return CurrentMachine().Timer.Seconds(); }

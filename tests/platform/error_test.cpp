@@ -347,6 +347,38 @@ TEST(ErrorDeathTest, ClosingTheWindowEndsWithTheErrorsStatus) {
       testing::Eq(Expected({"Ошибка #3 !", "", "Файл 'wins.dat' не найден", "", Stopped})));
 }
 
+// A window that cannot wait in the midst of the program (a page): it is never polled for the
+// error's key (a poll ends the program with a status of its own), shows the message and the
+// program ends at once.
+class WindowWithoutWaits : public QuietWindow {
+public:
+  static constexpr int PolledStatus = 99;
+  using QuietWindow::QuietWindow;
+  void Pump(bool) override {
+    std::fflush(stdout);
+    std::_Exit(PolledStatus);
+  }
+  bool CanWaitAnywhere() const override { return false; }
+  void ShowLast() override {
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+  }
+};
+
+TEST(ErrorDeathTest, AWindowThatCannotWaitShowsTheMessageAndEnds) {
+  // The message, then the window's last sight of it, then the screen at the end.
+  const std::string message = "Ошибка #4 !\n\nНет памяти (Out of memory)\n\n" + Stopped + "\n";
+  const std::string shownBeforeTheEnd =
+      message + "shown\n-- screen\n" + message + "-- keys read: all\n";
+  EXPECT_EXIT(
+      {
+        Prepare();
+        static WindowWithoutWaits window(CurrentMachine(), false);
+        error(4, nullptr);
+      },
+      testing::ExitedWithCode(4), testing::Eq(shownBeforeTheEnd));
+}
+
 // In a window, a key typed on the terminal that started the program counts as well.
 TEST(ErrorDeathTest, KeyFromTheTerminalEndsTheWaitInAWindow) {
   EXPECT_EXIT(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/test.sh and scripts/run.sh, copied into a folder whose path has a space and
-# Cyrillic letters, against stand-ins for id, sudo, dpkg-query, cmake, ctest and the built
-# bokal: through sudo the packages are looked for first as root and the build runs as the
+# Cyrillic letters, against stand-ins for id, sudo, dpkg-query, cmake, emcmake, ctest and the
+# built bokal: through sudo the packages are looked for first as root and the build runs as the
 # user who called sudo; as that user or as root alone, everything runs as them.
 # Usage: sudo_test.sh SOURCE-FOLDER
 set -uo pipefail
@@ -10,7 +10,7 @@ source "$(dirname "$0")/checks.sh"
 
 tree="$work/мой bokal/src"
 mkdir -p "$tree/scripts" "$tree/build/src" "$work/bin"
-cp "$source_folder"/scripts/{deps,prepare,run,test}.sh "$tree/scripts/"
+cp "$source_folder"/scripts/{deps,prepare,run,test,web}.sh "$tree/scripts/"
 log=$work/log
 for tool in bash env grep dirname realpath basename nproc cat; do
   ln -s "$(type -P "$tool")" "$work/bin/$tool"
@@ -24,7 +24,7 @@ printf '#!/bin/sh\necho "sudo $*" >>"%s"\n[ "$1" = -u ] || exit 1\nshift 2; [ "$
 # Every package is there: deps.sh only looks.
 printf '#!/bin/sh\necho "uid=$(id -u) dpkg-query" >>"%s"\necho "install ok installed"\n' "$log" \
   >"$work/bin/dpkg-query"
-for program in cmake ctest "$tree/build/src/bokal"; do
+for program in cmake emcmake ctest "$tree/build/src/bokal"; do
   [ "${program#/}" = "$program" ] && program=$work/bin/$program
   printf '#!/bin/sh\necho "uid=$(id -u) $(basename "$0") $*" >>"%s"\n' "$log" >"$program"
 done
