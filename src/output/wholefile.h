@@ -79,8 +79,13 @@ public:
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
-  // Writes out what is buffered and syncs the file to the disk. The system's reason when
-  // that failed, else null.
+  // Writes out what is buffered and sends it on its way to the disk without waiting for it:
+  // files written so one after the other are then synced at about the cost of one. The
+  // system's reason when that failed, else null.
+  const char* Write();
+  // Waits until the file is on the disk. The system's reason when that failed, else null.
+  const char* Sync();
+  // Write, then Sync.
   const char* Flush();
   // The temporary file's name in its folder.
   const std::string& Name() const { return Temporary; }
