@@ -68,5 +68,14 @@ inline Vector Normalize(const Vector& V) {
   return V / (len == 0 ? 1 : len);
 }
 
+// Normalize for a vector of about unit length, such as a direction normalized before: the
+// same bits, and no root and no division where the length comes out exactly 1 (the square
+// root rounds to 1 for the squared lengths 1 and 1 + 2^-52 alone, and V / 1 is V).
+inline Vector NormalizeUnit(const Vector& V) {
+  const double squared = V.X * V.X + V.Y * V.Y + V.Z * V.Z;
+  if (squared == 1 || squared == 1 + 0x1p-52) return V;
+  return Normalize(V);
+}
+
 // Writes "(X,Y,Z)" in the stream's current number format.
 std::ostream& operator<<(std::ostream& os, const Vector& V);

@@ -74,11 +74,16 @@ void Install() {
   }
 }
 
+// The handlers, installed once, before the first file is noted or a signal is held back.
+void Installed() {
+  static std::once_flag installed;
+  std::call_once(installed, Install);
+}
+
 }  // namespace
 
 int NoteTemporary(int folder, const char* name) {
-  static std::once_flag installed;
-  std::call_once(installed, Install);
+  Installed();
   if (strlen(name) >= NameSize) return -1;
   for (int i = 0; i < Notes; ++i) {
     int free = Free;
@@ -97,6 +102,7 @@ void ForgetTemporary(int note) {
 }
 
 HeldSignals::HeldSignals() {
+  Installed();
   for (int n = holders.load();;) {
     // A signal is ending the program: it goes no further.
     if (n == Ending) {

@@ -153,15 +153,24 @@ WholeFile::WholeFile(const Folder& folder) : In(folder) {
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = TemporaryName();
-    const int fd =
-        openat(In.Fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd, failure = 0;
+    {
+      // A signal that ended the program between making the file and noting it would leave
+      // the file behind.
+      HeldSignals hold;
+      fd = openat(In.Fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        Temporary = std::move(name);
+        Note = NoteTemporary(In.Fd, Temporary.c_str());
+      } else {
+        failure = errno;
+      }
+    }
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      Error = errno;
+      if (failure == EEXIST) continue;
+      Error = failure;
       return;
     }
-    Temporary = std::move(name);
-    Note = NoteTemporary(In.Fd, Temporary.c_str());
     // Locked while its writer lives. Another run may have taken it for a leftover before.
     struct stat st;
     if (flock(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {

@@ -31,10 +31,21 @@ uint64_t SplitBackDiff(const unsigned char* back) {
 
 namespace {
 
+// Nonzero where a back guard of table t that does not begin on a whole word differs from the
+// fill.
+[[gnu::noinline]] uint64_t WalkSplit(const Table& t) {
+  uint64_t bad = 0;
+  const GuardPlaces* end = t.Guards + t.Count;
+  for (const GuardPlaces* g = t.Guards; g != end; ++g)
+    if (HeadBytes(g->Back) != 0) bad |= SplitBackDiff(g->Back);
+  return bad;
+}
+
 // Nonzero where a guard of a block of table t differs from what it was given. Every block is
 // read, whatever an earlier one showed. The back guards that do not begin on a whole word are
-// read in a second pass, so that the first one is a short loop without calls.
-uint64_t Walk(const Table& t) {
+// read apart, so that this is a short loop without calls. (Inline: the check after every push
+// and pop of the ray stack walks a few blocks, fewer than the instructions of a call.)
+[[gnu::always_inline]] inline uint64_t Walk(const Table& t) {
   uint64_t bad = 0;
   bool split = false;
   const uint64_t table = FrontWord + t.Number;
@@ -47,9 +58,7 @@ uint64_t Walk(const Table& t) {
     else
       split = true;
   }
-  if (split)
-    for (const GuardPlaces* g = t.Guards; g != end; ++g)
-      if (HeadBytes(g->Back) != 0) bad |= SplitBackDiff(g->Back);
+  if (split) bad |= WalkSplit(t);
   return bad;
 }
 

@@ -86,6 +86,8 @@ void FreeBlock(void* p) {
 
 namespace {
 
+constexpr std::size_t Aligned = alignof(std::max_align_t);
+
 // A new block in table t, which the caller may change; null when the limit or the memory
 // refuses it.
 void* Place(Table& t, std::size_t size, std::size_t align) {
@@ -142,6 +144,12 @@ void* Allocate(std::size_t size, std::size_t align) {
   return AllocateAgain(size, align);
 }
 
+// The short way first, for a block of the usual alignment.
+void* AllocateAligned(std::size_t size) {
+  if (void* p = TakeOwn(size)) return p;
+  return Allocate(size, Aligned);
+}
+
 void* AllocateNoThrow(std::size_t size, std::size_t align) noexcept {
   try {
     return Allocate(size, align);
@@ -151,10 +159,8 @@ void* AllocateNoThrow(std::size_t size, std::size_t align) noexcept {
 }
 
 void Free(void* p) noexcept {
-  if (p != nullptr) FreeBlock(p);
+  if (p != nullptr && !FreeOwn(p)) FreeBlock(p);
 }
-
-constexpr std::size_t Aligned = alignof(std::max_align_t);
 
 }  // namespace
 
@@ -162,11 +168,12 @@ constexpr std::size_t Aligned = alignof(std::max_align_t);
 
 using heap::Aligned;
 using heap::Allocate;
+using heap::AllocateAligned;
 using heap::AllocateNoThrow;
 using heap::Free;
 
-void* operator new(std::size_t size) { return Allocate(size, Aligned); }
-void* operator new[](std::size_t size) { return Allocate(size, Aligned); }
+void* operator new(std::size_t size) { return AllocateAligned(size); }
+void* operator new[](std::size_t size) { return AllocateAligned(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return AllocateNoThrow(size, Aligned);
 }

@@ -220,15 +220,19 @@ inline unsigned char* TakeSlot(Table& t, std::size_t c) {
   return p;
 }
 
-inline void Release(Table& t, const BlockInfo& b) {
-  if (b.Room >= pageSize) {
-    GiveRun(b.Raw, b.Room);
-    return;
-  }
+// A small block's slot goes to the list of its class.
+inline void FreeSlot(Table& t, const BlockInfo& b) {
   const std::size_t c = (b.Room - 2 * GuardSize) / ClassStep;
   StoreWord(b.Raw, FreedWord);
   StoreWord(b.Raw + 8, reinterpret_cast<std::uintptr_t>(t.FreeSlots[c]));
   t.FreeSlots[c] = b.Raw;
+}
+
+inline void Release(Table& t, const BlockInfo& b) {
+  if (b.Room >= pageSize)
+    GiveRun(b.Raw, b.Room);
+  else
+    FreeSlot(t, b);
 }
 
 inline bool HasRoom(Table& t) { return t.Count < t.Capacity || Grow(t); }
@@ -246,8 +250,29 @@ inline void Enter(Table& t, unsigned char* front, unsigned char* back, std::size
   t.Count = n + 1;
 }
 
-// Takes the block whose front guard is at `front` out of table t; its memory goes to the lists
-// of table `lists`.
+// A small block of `size` bytes in the calling thread's own table, in a slot of its class that
+// waits to be taken again (as the slot of the ray-stack record freed a moment before does).
+// Null where the long way must decide: no table of its own, blocks handed over to be freed, no
+// slot waiting, a full table, the limit.
+inline void* TakeOwn(std::size_t size) {
+  Table* t = mine;
+  if (t == nullptr || t == &common || size > MaxSmall) return nullptr;
+  const std::size_t c = ClassOf(size);
+  unsigned char* raw = t->FreeSlots[c];
+  const std::size_t use = t->Usage.load(std::memory_order_relaxed);
+  if (raw == nullptr || t->Count == t->Capacity || t->Remote.load(std::memory_order_relaxed) ||
+      size > t->Allowance.load(std::memory_order_relaxed) - use)
+    return nullptr;
+  t->FreeSlots[c] = reinterpret_cast<unsigned char*>(std::uintptr_t(LoadWord(raw + 8)));
+  unsigned char* data = raw + GuardSize;
+  Enter(*t, raw, data + size, size, raw, SlotBytes(c));
+  t->Usage.store(use + size, std::memory_order_relaxed);
+  return data;
+}
+
+// Takes the block whose front guard is at `front` out of table t, which that guard names; its
+// memory goes to the lists of table `lists`. (The guard's index is then right by itself: the
+// block is damaged when the table holds another block at that index, or its back guard is.)
 inline void Remove(Table& t, unsigned char* front, Table& lists) {
   const std::size_t n = t.Count;
   const std::size_t i = IndexAt(front);
@@ -257,7 +282,7 @@ inline void Remove(Table& t, unsigned char* front, Table& lists) {
     MarkDamaged();
     return;
   }
-  if (FrontDiff(front, i, t.Number) | BackDiff(t.Guards[i].Back)) MarkDamaged();
+  if (BackDiff(t.Guards[i].Back)) MarkDamaged();
   const BlockInfo b = t.Info[i];
   StoreWord(front, FreedWord);
   // The last block takes the freed place; its first guard word learns the new place, unless
@@ -274,6 +299,30 @@ inline void Remove(Table& t, unsigned char* front, Table& lists) {
   t.Count = n - 1;
   SubtractUsage(t, b.Size);
   Release(lists, b);
+}
+
+// Frees block p the short way: the newest block of the calling thread's own table (as the top
+// record of the ray stack is), in a small slot, with a back guard that begins on a whole word,
+// and nothing of the table's share of the limit to give back. False where the long way
+// (FreeBlock) must; the short way has no call, so that it saves no registers for one.
+inline bool FreeOwn(void* p) {
+  unsigned char* front = static_cast<unsigned char*>(p) - GuardSize;
+  Table* t = mine;
+  if (t == nullptr || t == &common || TableAt(front) != t->Number) return false;
+  const std::size_t n = t->Count, i = IndexAt(front);
+  if (n == 0 || i != n - 1) return false;
+  const GuardPlaces g = t->Guards[i];
+  const BlockInfo b = t->Info[i];
+  const std::size_t use = t->Usage.load(std::memory_order_relaxed) - b.Size;
+  if (g.Front != front || HeadBytes(g.Back) != 0 || b.Room >= pageSize ||
+      (limit.load(std::memory_order_relaxed) != HeapUnlimited &&
+       t->Allowance.load(std::memory_order_relaxed) - use > 2 * AllowanceStep))
+    return false;
+  if (BackDiff(g.Back)) MarkDamaged();
+  t->Count = i;
+  t->Usage.store(use, std::memory_order_relaxed);
+  FreeSlot(*t, b);
+  return true;
 }
 
 }  // namespace heap

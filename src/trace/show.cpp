@@ -115,14 +115,15 @@ public:
     if (Active.fetch_sub(1) == 1) Active.notify_all();
   }
   // Rows not yet taken stay untraced, and the workers waiting for a place wake and leave;
-  // the crew waits for them. A worker's error is reported here, once every other worker has
-  // stopped.
+  // the others finish their rows. Once every worker has left or stopped at an error, a
+  // worker's error is reported here: also one that came while the rendering ended, whose
+  // worker never leaves the job the crew would wait for.
   void End() {
     Stopped.store(true);
     Sent.store(Rows);  // every place looks free: the workers that wait see the end
     Sent.notify_all();
-    if (!Failed.load()) return;
     for (int a = Active.load(); a != 0; a = Active.load()) Active.wait(a);
+    if (!Failed.load()) return;
     if (Flag < 0) error(HasText ? Text : nullptr);
     error(Flag, HasText ? Text : nullptr);
   }

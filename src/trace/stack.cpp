@@ -3,7 +3,7 @@
 #include "platform/error.h"
 
 Stack::~Stack() {
-  while (Count != 0) Get();
+  while (!Empty()) Get();
 }
 
 void Stack::Put(const StackItem& SI) {

@@ -1,12 +1,64 @@
 // Shading and tracing: the tree of reflected and refracted rays, walked with an explicit
 // stack, each hit shaded after both of its children (post-order).
 #include <cmath>
+#include <cstring>
 
 #include "objects/property.h"
 #include "trace/optics.h"
 #include "trace/scene.h"
 
+namespace {
+
+// The direction of the primary rays, the camera's, the same for every pixel of a frame: its
+// unit form (as Ray(P, Dir) normalizes it) and its component reciprocals, made again only when
+// the direction changes.
+struct PrimaryDirection {
+  Vector Given, Unit, Inv = Reciprocal(Vector());
+  void Take(const Vector& dir) {
+    if (std::memcmp(&dir, &Given, sizeof dir) == 0) return;
+    Given = dir;
+    Unit = NormalizeUnit(dir);
+    Inv = Reciprocal(Unit);
+  }
+};
+thread_local PrimaryDirection primary;
+
+}  // namespace
+
 Color Scene::Trace(Ray R) const {
+  // Intersects the pending ray of record X along dir, X.Dir normalized as Ray(X.P, X.Dir)
+  // would: on a hit X holds the hit and the normal there, turned against the ray.
+  auto Expand = [this](StackItem& X, const Vector& dir) {
+    Ray ray;
+    ray.P = X.P;
+    ray.Dir = dir;
+    X.Obj = Intersect(ray, X.d, X.P);
+    if (X.Obj == nullptr) return false;
+    X.n = X.Obj->Normal(X.P);
+    if ((X.n & X.Dir) > 0) X.n = -X.n;
+    return true;
+  };
+  // The same for a ray of the tree, whose direction, reflected or refracted, is of about unit
+  // length already.
+  auto ExpandChild = [&Expand](StackItem& X) { return Expand(X, NormalizeUnit(X.Dir)); };
+  // The refracted child of the expanded record Base, pending in X; false on total internal
+  // reflection, which makes none.
+  auto RefractedChild = [](const StackItem& Base, StackItem& X) {
+    const auto m = static_cast<signed char>(Base.Obj->M12 - Base.M);
+    double eta = Material(Base.M).Eta / Material(m).Eta;
+    if (!Refracted(Base.Dir, Base.n, eta, X.Dir)) return false;
+    X.Type = RayType::p;
+    X.Obj = nullptr;
+    X.P = Base.P;
+    X.d = 0;
+    X.It = X.Is = Color();
+    X.M = m;
+    return true;
+  };
+
+  // A primary ray that passes the box around the whole scene by hits nothing: black.
+  primary.Take(R.Dir);
+  if (Misses(Extent, R.P, primary.Inv)) return Color();
   Stack S;
   Color I;
   StackItem SI;
@@ -17,64 +69,43 @@ Color Scene::Trace(Ray R) const {
   SI.d = 0;
   SI.It = SI.Is = Color();
   SI.M = 0;
+  // A ray is intersected before its record is pushed: the record of a ray that hits nothing
+  // would be pushed and popped again with nothing done between, and leave black. And the top
+  // record is worked on where it lies: the record of a finished reflected ray becomes its
+  // refracted sibling, which stands for a pop and a push of the same record. So the heap
+  // changes (and is checked) only where a ray that hits gets a record, or a record is freed.
+  if (!Expand(SI, primary.Unit)) return Color();
   S << SI;
-  // The top record is worked on where it lies: a pending ray is expanded in its own record,
-  // and the record of a finished reflected ray becomes its refracted sibling. Either step
-  // stands for a pop and a push of the same record (the pop always leaves room for the push),
-  // so the heap changes (and is checked) only where a record is made or freed.
+  // The top record has just been expanded: its children are due. Otherwise they are done.
+  signed char fNew = 1;
   while (!S.Empty()) {
     StackItem& T = *S.Look();
-    signed char fReflected = 0;
-    if (T.Obj == nullptr) {
-      // A pending ray: find what it hits.
-      T.Obj = Intersect(Ray(T.P, T.Dir), T.d, T.P);
-      if (T.Obj == nullptr) {
-        // A miss leaves black in the parent; a missed reflected ray lets its sibling start.
-        if (T.Type == RayType::v)
-          I = Color();
-        else if (T.Type == RayType::r)
-          fReflected = 1;
-      } else {
-        T.n = T.Obj->Normal(T.P);
-        if ((T.n & T.Dir) > 0) T.n = -T.n;
-        // On a full stack the record gets no children at all.
-        if (!S.Full()) {
-          SI.Type = RayType::r;
-          SI.Obj = nullptr;
-          SI.Dir = Reflected(T.Dir, T.n);
-          SI.P = T.P;
-          SI.d = 0;
-          SI.It = SI.Is = Color();
-          SI.M = T.M;
-          S << SI;
-        }
-        continue;
-      }
-    } else {
-      // Both children are done: shade the record and report to its parent.
-      I = GetI(T);
-      if (T.Type == RayType::r) {
-        T.Link->Is = I;
-        fReflected = 1;
-      } else if (T.Type == RayType::p) {
-        T.Link->It = I;
-      }
+    if (fNew) {
+      // On a full stack the record gets no children at all.
+      fNew = 0;
+      if (S.Full()) continue;
+      SI.Type = RayType::r;
+      SI.Obj = nullptr;
+      SI.Dir = Reflected(T.Dir, T.n);
+      SI.P = T.P;
+      SI.d = 0;
+      SI.It = SI.Is = Color();
+      SI.M = T.M;
+      // A reflected ray that hits nothing leaves black; its refracted sibling is due at once.
+      // (The stack has room for either.)
+      fNew = ExpandChild(SI) || (RefractedChild(T, SI) && ExpandChild(SI));
+      if (fNew) S << SI;
+      continue;
     }
-    if (fReflected) {
-      // The reflected child of the record below is done; its refracted sibling is due.
-      const StackItem& Base = *T.Link;
-      const auto m = static_cast<signed char>(Base.Obj->M12 - Base.M);
-      double eta = Material(Base.M).Eta / Material(m).Eta;
-      // Total internal reflection makes no refracted child.
-      if (Refracted(Base.Dir, Base.n, eta, T.Dir)) {
-        T.Type = RayType::p;
-        T.Obj = nullptr;
-        T.P = Base.P;
-        T.d = 0;
-        T.It = T.Is = Color();
-        T.M = m;
-        continue;
-      }
+    // Both children are done: shade the record and report to its parent.
+    I = GetI(T);
+    if (T.Type == RayType::r) {
+      T.Link->Is = I;
+      // The refracted sibling takes the record over.
+      fNew = RefractedChild(*T.Link, T) && ExpandChild(T);
+      if (fNew) continue;
+    } else if (T.Type == RayType::p) {
+      T.Link->It = I;
     }
     S.Drop();
   }
@@ -98,15 +129,20 @@ Color Scene::GetI(const StackItem& SI) const {
   const SurfaceProperty SP = SI.Obj->SP;
   const Color& Ic = SI.Obj->I;
   for (const Light* L = Lights; L; L = L->Next) {
-    Vector Lj = Normalize(Vector(SI.P, L->C));
+    const Vector toLight(SI.P, L->C);
+    Vector Lj = Normalize(toLight);
     Color Ij = L->I;
     signed char flag = 1;
     // The shadow path, from the light to the point through the media on the way. The path's
-    // direction never changes, so its ray is built once and only its origin moves on.
-    Vector V(L->C, SI.P);
-    double dt = !V;
+    // direction never changes, so its ray is built once and only its origin moves on. That
+    // direction, Vector(L->C, SI.P) normalized, is -Lj to the bit: the vector is toLight with
+    // every component negated, of the same length dt, and Normalize divides by the length. (A
+    // path of length 0 is not followed.)
+    double dt = !toLight;
     signed char m = 0;
-    Ray path(L->C, V);
+    Ray path;
+    path.P = L->C;
+    path.Dir = -Lj;
     double d;
     Point P;
     // The light arrives when the path runs out of surfaces or of distance; the remaining

@@ -275,7 +275,7 @@ TEST_F(ApplyOptions, TheBatchRendererRefusesWithStatus2) {
                {"--glass 1.5,0.01,1,0.2,0.5,0.8,10,0,0,1e999", "B of --glass"}};
   for (const auto& c : cases) {
     const std::string command =
-        std::string(BOKAL_RENDER) + " --quiet " + c.Args + " 2>&1 </dev/null";
+        "'" + std::string(BOKAL_RENDER) + "' --quiet " + c.Args + " 2>&1 </dev/null";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -469,6 +469,7 @@ TEST_F(RenderRunTest, AFailureNamesItsFileAndItsCause) {
 // A file that the user may not write is not replaced, as bokal-png2img does not replace it.
 TEST_F(RenderRunTest, AReadOnlyOutputIsNotReplaced) {
   constexpr uid_t nobody = 65534;
+  constexpr int NotReachable = 77;  // the program lies in a folder that nobody may not enter
   WriteBytes("ro.tga", {'o', 'l', 'd'});
   chmod("ro.tga", 0444);
   chmod(".", 0777);
@@ -477,9 +478,11 @@ TEST_F(RenderRunTest, AReadOnlyOutputIsNotReplaced) {
     ASSERT_EQ(chown("ro.tga", nobody, nobody), 0);
     asUser = [] {
       if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(90);
+      if (access(BOKAL_RENDER, X_OK) != 0) _exit(NotReachable);
     };
   }
   const Outcome r = Render({"-o", "ro.tga", "--threads", "2"}, "", {{}, asUser});
+  if (r.Status == NotReachable) GTEST_SKIP() << "the user nobody cannot reach " << BOKAL_RENDER;
   EXPECT_EQ(r.Status, 18);
   EXPECT_NE(r.Err.find("Не могу создать файл 'ro.tga'\nPermission denied"), std::string::npos)
       << r.Err;

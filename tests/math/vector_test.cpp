@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,29 @@ TEST(Vector, NormalizeGivesUnitLengthAndLeavesZeroAlone) {
   EXPECT_EQ(zero.Y, 0);
   EXPECT_EQ(zero.Z, 0);
   EXPECT_FALSE(std::isnan(zero.X));
+}
+
+// Vectors within a few units in the last place of unit length, normalized and not, reflected
+// ones and the axes: NormalizeUnit gives the bits of Normalize, also where the squared length
+// lies right beside the two for which it skips the root.
+TEST(Vector, NormalizeUnitGivesTheBitsOfNormalize) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  int kept = 0;
+  for (int i = 0; i < 100000; ++i) {
+    Vector v(coordinate(random), coordinate(random), coordinate(random));
+    if (i % 3 == 0) v = Normalize(v);
+    if (i % 3 == 1) v = Normalize(Normalize(v));
+    if (i % 5 == 0) v = v * std::nextafter(1.0, i % 2 ? 2.0 : 0.0);
+    const Vector want = Normalize(v), got = NormalizeUnit(v);
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << testing::PrintToString(v);
+    kept += std::memcmp(&got, &v, sizeof v) == 0;
+  }
+  EXPECT_GT(kept, 10000);
+  for (const Vector& axis : {Vector(1, 0, 0), Vector(0, -1, 0), Vector(0, 0, 0)}) {
+    const Vector got = NormalizeUnit(axis);
+    EXPECT_EQ(std::memcmp(&got, &axis, sizeof got), 0) << testing::PrintToString(axis);
+  }
 }
 
 TEST(Vector, TwoPointsGiveTheDisplacementFromTheFirstToTheSecond) {

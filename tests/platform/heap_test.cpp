@@ -66,6 +66,32 @@ TEST_F(Heap, FreeingADamagedBlockKeepsTheHeapCorrupt) {
       testing::ExitedWithCode(0), "");
 }
 
+// The same for each way out: the newest block of the thread freed the short way (as the ray
+// stack frees its top record), an older one, a back guard that shares a word with the data,
+// and a large block; damage to either guard, at each end of it.
+TEST_F(Heap, FreeingADamagedBlockByAnyWayKeepsTheHeapCorrupt) {
+  struct Case {
+    std::size_t size;
+    bool newest;
+  };
+  for (const Case c : {Case{160, true}, Case{160, false}, Case{13, true}, Case{5000, true}}) {
+    for (std::ptrdiff_t at : GuardBytes(c.size)) {
+      EXPECT_EXIT(
+          {
+            char* block = Keep(new char[c.size]);
+            char* younger = c.newest ? nullptr : Keep(new char[c.size]);
+            Poke(block, at, Peek(block, at) ^ 0x10);
+            delete[] block;
+            const bool found = heapcheck() == HEAP_CORRUPT;
+            delete[] younger;
+            std::exit(found && heapcheck() == HEAP_CORRUPT ? 0 : 1);
+          },
+          testing::ExitedWithCode(0), "")
+          << "size " << c.size << (c.newest ? ", newest" : ", older") << ", byte " << at;
+    }
+  }
+}
+
 TEST_F(Heap, FreeingTwiceIsFound) {
   EXPECT_EXIT(
       {
@@ -186,6 +212,30 @@ TEST_F(Heap, LimitMakesAllocationFail) {
   EXPECT_EQ(none, 0u);
   delete[] fits;
   delete[] rest;
+}
+
+// A block whose slot waits to be taken again (a ray-stack record freed a moment ago) takes the
+// short way in and out: the limit holds for it and its bytes are counted.
+TEST_F(Heap, ASlotTakenAgainIsCountedAndLimited) {
+  const auto first = reinterpret_cast<std::uintptr_t>(Keep(new char[160]));
+  delete[] reinterpret_cast<char*>(first);
+  const std::size_t before = HeapInUse();
+  SetHeapLimit(before + 159);
+  bool refused = false;
+  try {
+    static_cast<void>(Keep(new char[160]));
+  } catch (const std::bad_alloc&) {
+    refused = true;
+  }
+  SetHeapLimit(HeapUnlimited);
+  char* again = Keep(new char[160]);
+  const std::size_t inUse = HeapInUse();
+  delete[] again;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again), first) << "the slot is taken again";
+  EXPECT_EQ(inUse, before + 160);
+  EXPECT_EQ(HeapInUse(), before);
+  EXPECT_EQ(heapcheck(), HEAP_OK);
 }
 
 TEST_F(Heap, LimitBelowWhatIsInUseRefusesEverything) {

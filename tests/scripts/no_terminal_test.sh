@@ -6,11 +6,12 @@
 set -uo pipefail
 failures=0
 for program in "$@"; do
-  timeout -k 5 60 script -qec "'$program' --gtest_filter='*Death*'" /dev/null \
-    </dev/null >/dev/null 2>&1
+  output=$(timeout -k 5 60 script -qec "'$program' --gtest_filter='*Death*'" /dev/null \
+    </dev/null 2>&1)
   status=$?
   if [ $status -ne 0 ]; then
     echo "FAIL: $(basename "$program") with a terminal: exit status $status (124: it waited)"
+    printf '%s\n' "$output" | tail -n 40
     failures=$((failures + 1))
   fi
 done

@@ -81,12 +81,14 @@ public:
   std::thread::id Main = std::this_thread::get_id();
   double RowY = 0;
   mutable std::atomic<bool> Failed{false};
+  std::chrono::milliseconds Late{0};  // from Failed to the error, as a report takes its time
   mutable bool Held = false;
   signed char Intersect(const Ray& ray, double&, Point&) const override {
     if (std::this_thread::get_id() == Main) {
       if (!Held) Held = WaitFor([&] { return Failed.load(); });
     } else if (ray.P.Y == RowY) {
       Failed = true;
+      std::this_thread::sleep_for(Late);
       error(errHeapDamaged, "Stack::Put");
     }
     return 0;
@@ -151,7 +153,8 @@ size_t AddressSpace() {
 }
 
 TEST(Show, NoThreadToBeHadRendersOnTheCallingThread) {
-  if (ThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer fails under a tight address space";
+  if (ThreadSanitizer || !HeapGuarded)
+    GTEST_SKIP() << "the sanitizers map memory of their own, which a tight address space refuses";
   BallScene b;
   Recording one;
   Workers alone(1);
@@ -342,10 +345,12 @@ TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
     }
   };
   struct Case {
-    int Row;   // the row whose tracing fails
-    bool Key;  // a key breaks the rendering off after row 0, once the worker has failed
+    int Row;    // the row whose tracing fails
+    bool Key;   // a key breaks the rendering off after row 0, once the worker has failed
+    bool Late;  // the worker's error comes after the rendering was broken off
   };
-  for (const Case c : {Case{1, false}, Case{7, false}, Case{30, false}, Case{30, true}}) {
+  for (const Case c : {Case{1, false, false}, Case{7, false, false}, Case{30, false, false},
+                       Case{30, true, false}, Case{30, true, true}}) {
     EXPECT_EXIT(
         {
           alarm(20);  // a frame loop that waits for the failed worker forever fails the test
@@ -353,6 +358,7 @@ TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
           HandErrorsOver(&here);
           Failing f;
           f.RowY = -(c.Row - 20);  // rows 0 to 39 around the centre row 20
+          if (c.Late) f.Late = std::chrono::milliseconds(100);
           Scene S;
           S << &f;
           Recording out;
@@ -362,7 +368,8 @@ TEST(ShowDeathTest, ErrorOnAWorkerIsReportedByTheRenderingThread) {
           S.Show(0, 0, 8, 40, {&out, &out, c.Key ? &key : static_cast<FrameKeys*>(&out)}, pool);
         },
         testing::ExitedWithCode(errHeapDamaged), "Stack::Put on the rendering thread")
-        << "row " << c.Row << (c.Key ? ", a key after row 0" : "");
+        << "row " << c.Row << (c.Key ? ", a key after row 0" : "")
+        << (c.Late ? ", the error after the key" : "");
   }
 }
 

@@ -271,6 +271,20 @@ TEST_F(Tracing, OnlyTheStackRecordsAreAllocated) {
   EXPECT_GT(c.R, 0);
 }
 
+// A ray gets a record only where it hits: a ray that hits nothing is traced without any, and
+// a ray through a lone disc (whose children leave it and hit nothing) with one.
+TEST_F(Tracing, OnlyARayThatHitsGetsARecord) {
+  if (!HeapGuarded) GTEST_SKIP() << "the sanitizer build has no memory limit";
+  Scene S;
+  S << Disc(Point(0, 0, 5), Vector(0, 0, -1), 2, Color(0.5, 0.5, 0.5), 0, 2,
+            SurfaceProperty(0.4, 0, 0.3, 0.3, 10));
+  Color missed(1, 1, 1), hit;
+  EXPECT_FALSE(Refused(0, [&] { missed = S.Trace(Ray(Point(3, 0, 0), Vector(0, 0, 1))); }));
+  EXPECT_FALSE(Refused(sizeof(StackItem), [&] { hit = TraceZ(S); }));
+  ExpectColor(missed, 0, 0, 0);
+  ExpectColor(hit, 0.2, 0.2, 0.2);
+}
+
 // The tracer as plainly as it can be written: every search tries every object in list order,
 // every record moves through the stack whole, and the shading takes every exponential. The
 // tracer must give the same bits.
