@@ -18,7 +18,7 @@ private:
 class TargaPicture : public FramePicture {
 public:
   explicit TargaPicture(Targa& tga) : TGA(tga) {}
-  void PutPixel(Color C) override { TGA.PutPixel(C); }
+  void PutRow(const Color* pixels, int count) override { TGA.PutRow(pixels, count); }
 
 private:
   Targa& TGA;

@@ -13,11 +13,12 @@ public:
   virtual void PutPixel(int x, int y, Color C) = 0;
 };
 
-// The picture file, its pixels in file order: rows from the top, each from the left.
+// The picture file, its rows in file order from the top.
 class FramePicture {
 public:
   virtual ~FramePicture() = default;
-  virtual void PutPixel(Color C) = 0;
+  // Appends one row of `count` pixels, from the left.
+  virtual void PutRow(const Color* pixels, int count) = 0;
 };
 
 // The keyboard's test for a waiting key; the key stays for the caller.
@@ -27,8 +28,9 @@ public:
   virtual bool KeyWaiting() = 0;
 };
 
-// The three together: every pixel goes to Screen, then to Picture; Keys is asked after each
-// row. Room: the bytes that the rows traced ahead on many threads may take of the memory.
+// The three together: every pixel of a row goes to Screen, then the row to Picture; Keys is
+// asked after each row. Room: the bytes that the rows traced ahead on many threads may take of the
+// memory.
 struct FrameOutput {
   FrameScreen* Screen;
   FramePicture* Picture;

@@ -20,18 +20,23 @@ namespace {
 // above. C1, the left neighbour, is not reset at the start of a row.
 class BoxFilter {
 public:
-  explicit BoxFilter(int width) : Cs(width > 0 ? width + 1 : 1) {}
+  explicit BoxFilter(int width) : Cs(width > 0 ? 2 * width + 1 : 1), Width(std::max(width, 0)) {}
 
-  // The mean of the sample Ct of column x1 + i and its left, upper and upper-left neighbours.
+  // The mean of the sample Ct of column x1 + i and its left, upper and upper-left neighbours,
+  // kept in the row's line too.
   Color Next(int i, const Color& Ct) {
     const Color C = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
     Cs[i] = C1;
     C1 = Ct;
+    Cs[Width + 1 + i] = C;
     return C;
   }
+  // The colours of the row filtered last, for the picture file in one piece.
+  const Color* Line() const { return Cs.data() + Width + 1; }
 
 private:
-  std::vector<Color> Cs;
+  std::vector<Color> Cs;  // the samples of the row above, then the line
+  int Width;
   Color C1;
 };
 
@@ -206,10 +211,9 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
   BoxFilter filter(x2 - x1);
   for (int y = y1; y < y2; y++) {
     for (int x = x1; x < x2; x++) {
-      const Color C = filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc)));
-      out.Screen->PutPixel(x, y, C);
-      out.Picture->PutPixel(C);
+      out.Screen->PutPixel(x, y, filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc))));
     }
+    out.Picture->PutRow(filter.Line(), x2 - x1);
     _CheckOlder("Scene::Show");
     // A key breaks off after a complete row and stays for the caller.
     if (out.Keys->KeyWaiting()) return 0;
@@ -259,11 +263,8 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
       }
     }
     const Color* samples = rows.Row(row);
-    for (int x = x1; x < x2; x++) {
-      const Color C = filter.Next(x - x1, samples[x - x1]);
-      out.Screen->PutPixel(x, y, C);
-      out.Picture->PutPixel(C);
-    }
+    for (int x = x1; x < x2; x++) out.Screen->PutPixel(x, y, filter.Next(x - x1, samples[x - x1]));
+    out.Picture->PutRow(filter.Line(), width);
     rows.SentOut(row);
     _CheckOlder("Scene::Show");
     if (out.Keys->KeyWaiting()) {

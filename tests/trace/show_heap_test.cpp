@@ -43,7 +43,7 @@ public:
   static constexpr int PastTheDamage = 99;
   int Damaged = 0;
   void PutPixel(int, int, Color) override {}
-  void PutPixel(Color) override {}
+  void PutRow(const Color*, int) override {}
   bool KeyWaiting() override {
     if (Row++ >= Damaged) _exit(PastTheDamage);
     fprintf(stderr, "row\n");
