@@ -9,7 +9,9 @@
 class VesaScreen : public FrameScreen {
 public:
   explicit VesaScreen(VESA& v) : V(v) {}
-  void PutPixel(int x, int y, Color C) override { V.PutPixel(x, y, C); }
+  void PutRow(int x, int y, const Color* pixels, int count) override {
+    for (int i = 0; i < count; i++) V.PutPixel(x + i, y, pixels[i]);
+  }
 
 private:
   VESA& V;

@@ -6,11 +6,12 @@
 
 #include "math/color.h"
 
-// The screen, one pixel at a time.
+// The screen, a row at a time.
 class FrameScreen {
 public:
   virtual ~FrameScreen() = default;
-  virtual void PutPixel(int x, int y, Color C) = 0;
+  // Draws `count` pixels of row y from column x on.
+  virtual void PutRow(int x, int y, const Color* pixels, int count) = 0;
 };
 
 // The picture file, its rows in file order from the top.

@@ -22,16 +22,14 @@ class BoxFilter {
 public:
   explicit BoxFilter(int width) : Cs(width > 0 ? 2 * width + 1 : 1), Width(std::max(width, 0)) {}
 
-  // The mean of the sample Ct of column x1 + i and its left, upper and upper-left neighbours,
-  // kept in the row's line too.
-  Color Next(int i, const Color& Ct) {
-    const Color C = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
+  // Puts into the row's line the mean of the sample Ct of column x1 + i and its left, upper
+  // and upper-left neighbours.
+  void Next(int i, const Color& Ct) {
+    Cs[Width + 1 + i] = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
     Cs[i] = C1;
     C1 = Ct;
-    Cs[Width + 1 + i] = C;
-    return C;
   }
-  // The colours of the row filtered last, for the picture file in one piece.
+  // The colours of the row filtered last, for the screen and the picture file.
   const Color* Line() const { return Cs.data() + Width + 1; }
 
 private:
@@ -210,9 +208,8 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
   BoxFilter filter(x2 - x1);
   for (int y = y1; y < y2; y++) {
-    for (int x = x1; x < x2; x++) {
-      out.Screen->PutPixel(x, y, filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc))));
-    }
+    for (int x = x1; x < x2; x++) filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc)));
+    out.Screen->PutRow(x1, y, filter.Line(), x2 - x1);
     out.Picture->PutRow(filter.Line(), x2 - x1);
     _CheckOlder("Scene::Show");
     // A key breaks off after a complete row and stays for the caller.
@@ -263,7 +260,8 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
       }
     }
     const Color* samples = rows.Row(row);
-    for (int x = x1; x < x2; x++) out.Screen->PutPixel(x, y, filter.Next(x - x1, samples[x - x1]));
+    for (int x = x1; x < x2; x++) filter.Next(x - x1, samples[x - x1]);
+    out.Screen->PutRow(x1, y, filter.Line(), width);
     out.Picture->PutRow(filter.Line(), width);
     rows.SentOut(row);
     _CheckOlder("Scene::Show");

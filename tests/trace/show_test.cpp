@@ -40,7 +40,9 @@ public:
   std::vector<Call> Calls;
   int KeyAfterRow = -1;  // never
 
-  void PutPixel(int x, int y, Color C) override { Calls.push_back({'s', x, y, C}); }
+  void PutRow(int x, int y, const Color* pixels, int count) override {
+    for (int i = 0; i < count; i++) Calls.push_back({'s', x + i, y, pixels[i]});
+  }
   void PutRow(const Color* pixels, int count) override {
     for (int i = 0; i < count; i++) Calls.push_back({'p', i, 0, pixels[i]});
   }
