@@ -111,6 +111,10 @@ Names Single(const std::string& output, bool png) {
 
 constexpr const char* FolderGone = "the folder was removed or renamed meanwhile";
 
+// The picture goes to its file row by row while the frame loop runs, from the thread that
+// sends the rows out: in pieces this large it takes a few calls, not one for every 4 KB.
+constexpr std::size_t PictureWrites = std::size_t(256) << 10;
+
 // The files of one rendering while it runs: temporary files in their folder, put in place
 // together under their names when the rendering is over. Numbered files take their number
 // from the counter at that moment, under the folder's lock: other renderings may share the
@@ -139,6 +143,7 @@ public:
     }
     CheckNames();
     Picture.emplace(Dir);
+    Picture->WriteInPiecesOf(PictureWrites);
     Report.emplace(Dir);
     if (!Names_.Png.empty()) PngFile.emplace(Dir);
     if (!Picture->F) Fail(Names_.Picture(), strerror(Picture->Error));

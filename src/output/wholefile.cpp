@@ -209,6 +209,12 @@ const char* WholeFile::Sync() {
   return nullptr;
 }
 
+void WholeFile::WriteInPiecesOf(std::size_t bytes) {
+  if (!F) return;
+  std::unique_ptr<char, Release> room(static_cast<char*>(std::malloc(bytes)));
+  if (room && setvbuf(F, room.get(), _IOFBF, bytes) == 0) Buffer = std::move(room);
+}
+
 const char* WholeFile::Flush() {
   if (const char* why = Write()) return why;
   return Sync();
