@@ -41,9 +41,10 @@ private:
 // The rows traced ahead on the pool's threads. A row is taken from a counter once its place
 // in a ring of rows is free, and marked traced in its place; the rendering thread sends the
 // rows out in order, which frees their places. It traces a row itself when the row it must
-// send out next is not ready: that row when no thread has taken it yet, or, until every worker
-// has traced a row of its own, the next that no thread has taken. A row far ahead may cost ten
-// times the one it waits for, and the sending stops meanwhile, so once the workers are there
+// send out next is not ready: that row when no thread has taken it yet, or the next that no
+// thread has taken, until every worker has traced a row of its own and then while no row
+// after the one it waits for is traced. A row far ahead may cost ten times the one it waits
+// for, and the sending stops meanwhile: once the workers are there and rows wait to be sent,
 // it leaves them the rows ahead. The ring holds as many rows as fit into RingBytes, a few for
 // each worker at least, within the memory the frame loop is given. Every wait sleeps (atomic
 // wait, which spins a few microseconds first).
@@ -92,11 +93,14 @@ public:
     }
   }
   // For the rendering thread, whose next row to send out is `row`: that row when no thread has
-  // taken it, or any row not taken yet while a worker has still to trace its first; -1 when
-  // it is to wait. Its places are free: it frees them.
+  // taken it, or any row not taken yet while a worker has still to trace its first or no row
+  // after `row` is traced yet (the rows are then all in the workers' hands, and there is
+  // nothing to send meanwhile); -1 when it is to wait. Its places are free: it frees them.
   int TakeFor(int row) {
     int i = Next.load(std::memory_order_relaxed);
-    const bool ahead = Warm.load(std::memory_order_relaxed) < CrewSize;
+    // Every row before `row` is traced and counted among the events: none after it yet.
+    const bool idle = Events.load(std::memory_order_relaxed) <= unsigned(row);
+    const bool ahead = idle || Warm.load(std::memory_order_relaxed) < CrewSize;
     while (i < Rows && (i == row || ahead) && i < row + RingRows)
       if (Next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) return i;
     return -1;
