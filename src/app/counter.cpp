@@ -102,7 +102,7 @@ const char* WritePictureCounter(WholeFile& counter, int16_t n) {
   const unsigned char b[2] = {uint8_t(n), uint8_t(n >> 8)};
   const ssize_t written = Calls.Write(fileno(counter.F), b, 2);
   if (written != 2) return strerror(written < 0 ? errno : ENOSPC);  // a short write: disk full
-  return counter.Flush();
+  return counter.Write();
 }
 
 int16_t NextPictureNumber(int16_t n) { return n == LastNumber ? 0 : int16_t(n + 1); }

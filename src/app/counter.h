@@ -21,7 +21,8 @@ int16_t ReadPictureCounter();
 // be read, gives -1 with the reason in `refused`.
 int16_t TakePictureNumber(const Folder& pictures, bool tell, const char*& refused);
 // Writes the counter `n` into the temporary file `counter`, which is then put in place as
-// CounterName, and flushes it to the disk. The system's reason when that failed, else null.
+// CounterName, and sends it on its way to the disk (WholeFile::Write; its Sync is the
+// caller's). The system's reason when that failed, else null.
 const char* WritePictureCounter(WholeFile& counter, int16_t n);
 // The number after n: 9999 is followed by 0.
 int16_t NextPictureNumber(int16_t n);

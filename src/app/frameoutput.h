@@ -9,7 +9,9 @@
 class VesaScreen : public FrameScreen {
 public:
   explicit VesaScreen(VESA& v) : V(v) {}
-  void PutPixel(int x, int y, Color C) override { V.PutPixel(x, y, C); }
+  void PutRow(int x, int y, const Color* pixels, int count) override {
+    for (int i = 0; i < count; i++) V.PutPixel(x + i, y, pixels[i]);
+  }
 
 private:
   VESA& V;
@@ -18,7 +20,7 @@ private:
 class TargaPicture : public FramePicture {
 public:
   explicit TargaPicture(Targa& tga) : TGA(tga) {}
-  void PutPixel(Color C) override { TGA.PutPixel(C); }
+  void PutRow(const Color* pixels, int count) override { TGA.PutRow(pixels, count); }
 
 private:
   Targa& TGA;

@@ -109,6 +109,12 @@ Names Single(const std::string& output, bool png) {
   return n;
 }
 
+constexpr const char* FolderGone = "the folder was removed or renamed meanwhile";
+
+// The picture goes to its file row by row while the frame loop runs, from the thread that
+// sends the rows out: in pieces this large it takes a few calls, not one for every 4 KB.
+constexpr std::size_t PictureWrites = std::size_t(256) << 10;
+
 // The files of one rendering while it runs: temporary files in their folder, put in place
 // together under their names when the rendering is over. Numbered files take their number
 // from the counter at that moment, under the folder's lock: other renderings may share the
@@ -137,6 +143,7 @@ public:
     }
     CheckNames();
     Picture.emplace(Dir);
+    Picture->WriteInPiecesOf(PictureWrites);
     Report.emplace(Dir);
     if (!Names_.Png.empty()) PngFile.emplace(Dir);
     if (!Picture->F) Fail(Names_.Picture(), strerror(Picture->Error));
@@ -153,40 +160,48 @@ public:
   // numbered rendering takes the counter's number into `PictN` and `Rendered`, and advances
   // the counter when it is complete.
   void Finish(bool complete, bool (*pngCopy)(FILE*, FILE*), int16_t& PictN, int16_t& Rendered) {
-    // Everything is written and on the disk before the folder is locked.
-    if (const char* why = Picture->Flush()) Fail(Names_.Picture(), why);
+    // Everything is written and on its way to the disk before the first file is synced, and
+    // on the disk before the folder is locked: the syncs wait for the disk about once together.
+    if (const char* why = Picture->Write()) Fail(Names_.Picture(), why);
     if (PngFile) {
       errno = 0;
       if (!pngCopy(Picture->F, PngFile->F))
         Fail(Names_.Shown(Names_.Png), strerror(errno ? errno : EIO));
-      if (const char* why = PngFile->Flush()) Fail(Names_.Shown(Names_.Png), why);
+      if (const char* why = PngFile->Write()) Fail(Names_.Shown(Names_.Png), why);
     }
-    if (const char* why = Report->Flush()) Fail(Names_.Shown(Names_.Dat), why);
     if (Names_.Tga.empty()) Picture->Discard();
+    if (const char* why = Report->Write()) Fail(Names_.Shown(Names_.Dat), why);
+    // The counter after the number this rendering was given at its start, which it keeps
+    // unless another rendering has taken that number meanwhile.
+    const int16_t given = PictN;
+    if (Numbered_ && complete) WriteCounter(NextPictureNumber(given));
+    if (!Names_.Tga.empty()) Sync(*Picture, Names_.Picture());
+    if (PngFile) Sync(*PngFile, Names_.Shown(Names_.Png));
+    Sync(*Report, Names_.Shown(Names_.Dat));
+    if (Counter) Sync(*Counter, CounterFile);
 
     Lock.emplace(Dir);
     if (Numbered_) PictN = TakeNumber(false);
+    if (Counter && PictN != given) {
+      WriteCounter(NextPictureNumber(PictN));
+      Sync(*Counter, CounterFile);
+    }
     Dir.RemoveLeftovers(*Lock);
     CheckNames();
-    if (!Dir.StillThere()) Fail(Names_.Picture(), "the folder was removed or renamed meanwhile");
+    if (!Dir.StillThere()) Fail(Names_.Picture(), FolderGone);
     std::vector<Placement> set;
     if (!Names_.Tga.empty()) set.push_back({&*Picture, Names_.Tga});
     set.push_back({&*Report, Names_.Dat});
     if (PngFile) set.push_back({&*PngFile, Names_.Png});
     for (const std::string& other : Names_.Others) set.push_back({nullptr, other});
-    const int16_t next = NextPictureNumber(PictN);
-    if (Numbered_ && complete) {
-      Counter.emplace(Dir);
-      if (const char* why = WritePictureCounter(*Counter, next)) Fail(CounterFile, why);
-      set.push_back({&*Counter, CounterName});
-    }
+    if (Counter) set.push_back({&*Counter, CounterName});
     size_t failed;
     if (const char* why = PutInPlace(Dir, *Lock, set, failed))
       Fail(failed < set.size() ? Names_.Shown(set[failed].Name) : Names_.Picture(), why);
     Lock.reset();
     if (!Numbered_) return;
     Rendered = PictN;
-    if (complete) PictN = next;
+    if (complete) PictN = NextPictureNumber(PictN);
   }
 
 private:
@@ -197,6 +212,20 @@ private:
       if (*f) (*f)->Discard();
     Lock.reset();
     FileError(errCannotCreate, name.c_str(), why);
+  }
+
+  // A new counter file holding n, written but not yet synced. A folder that has gone
+  // meanwhile takes the file with it: that is said of the picture, as under the lock.
+  void WriteCounter(int16_t n) {
+    Counter.emplace(Dir);
+    if (const char* why = WritePictureCounter(*Counter, n)) {
+      if (!Dir.StillThere()) Fail(Names_.Picture(), FolderGone);
+      Fail(CounterFile, why);
+    }
+  }
+
+  void Sync(WholeFile& file, const std::string& name) {
+    if (const char* why = file.Sync()) Fail(name, why);
   }
 
   // The number of the picture, from the counter, under the folder's lock.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -76,10 +77,27 @@ Targa::~Targa() {
 
 // One thread writes a picture, so the stream's lock, which the C library takes on every call
 // once the process has started a second thread, is left out.
-void Targa::PutPixel(Color C) {
-  putc_unlocked(int(C.B * 255.0) & 0xFF, F);
-  putc_unlocked(int(C.G * 255.0) & 0xFF, F);
-  putc_unlocked(int(C.R * 255.0) & 0xFF, F);
+namespace {
+
+// One component as the file stores it.
+unsigned char Stored(double c) { return static_cast<unsigned char>(int(c * 255.0) & 0xFF); }
+
+}  // namespace
+
+void Targa::PutRow(const Color* pixels, int count) {
+  constexpr int Chunk = 256;  // pixels converted at a time
+  unsigned char bytes[3 * Chunk];
+  for (int done = 0; done < count;) {
+    const int n = std::min(Chunk, count - done);
+    for (int i = 0; i < n; i++) {
+      const Color& C = pixels[done + i];
+      bytes[3 * i] = Stored(C.B);
+      bytes[3 * i + 1] = Stored(C.G);
+      bytes[3 * i + 2] = Stored(C.R);
+    }
+    fwrite(bytes, 3, std::size_t(n), F);
+    done += n;
+  }
 }
 
 bool ReadTarga(FILE* F, RgbImage& image) {

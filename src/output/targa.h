@@ -1,5 +1,5 @@
 #pragma once
-// Uncompressed 24-bit Targa file written pixel by pixel, top row first.
+// Uncompressed 24-bit Targa file written row by row, top row first.
 #include <cstdio>
 
 #include "math/color.h"
@@ -19,8 +19,9 @@ public:
   Targa(const Targa&) = delete;
   Targa& operator=(const Targa&) = delete;
 
-  // Appends one pixel: blue, green, red, each component times 255 truncated.
-  void PutPixel(Color C);
+  // Appends `count` pixels, each as blue, green, red, each component times 255 truncated, in a
+  // few writes.
+  void PutRow(const Color* pixels, int count);
 
 private:
   bool Owned = true;  // the file is closed with the writer

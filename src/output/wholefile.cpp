@@ -197,13 +197,33 @@ WholeFile::WholeFile(const Folder& folder) : In(folder) {
 
 WholeFile::~WholeFile() { Discard(); }
 
-const char* WholeFile::Flush() {
+const char* WholeFile::Write() {
   if (!F) return strerror(Error ? Error : EBADF);
   // A write that failed earlier fails again as the buffer is written out, with its reason.
   errno = 0;
   if (fflush(F) != 0 || ferror(F)) return strerror(errno ? errno : EIO);
+#ifdef SYNC_FILE_RANGE_WRITE
+  // Only a start, which the sync does itself where the system gives no such call or it fails.
+  sync_file_range(fileno(F), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  return nullptr;
+}
+
+const char* WholeFile::Sync() {
+  if (!F) return strerror(Error ? Error : EBADF);
   if (Calls.Fsync(fileno(F)) != 0) return strerror(errno);
   return nullptr;
+}
+
+void WholeFile::WriteInPiecesOf(std::size_t bytes) {
+  if (!F) return;
+  std::unique_ptr<char, Release> room(static_cast<char*>(std::malloc(bytes)));
+  if (room && setvbuf(F, room.get(), _IOFBF, bytes) == 0) Buffer = std::move(room);
+}
+
+const char* WholeFile::Flush() {
+  if (const char* why = Write()) return why;
+  return Sync();
 }
 
 void WholeFile::Placed() {

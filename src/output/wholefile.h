@@ -6,7 +6,10 @@
 // left by a killed run is told apart from everything else and removed by a later run.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -79,9 +82,17 @@ public:
   WholeFile(const WholeFile&) = delete;
   WholeFile& operator=(const WholeFile&) = delete;
 
-  // Writes out what is buffered and syncs the file to the disk. The system's reason when
-  // that failed, else null.
+  // Writes out what is buffered and sends it on its way to the disk without waiting for it:
+  // files written so one after the other are then synced at about the cost of one. The
+  // system's reason when that failed, else null.
+  const char* Write();
+  // Waits until the file is on the disk. The system's reason when that failed, else null.
+  const char* Sync();
+  // Write, then Sync.
   const char* Flush();
+  // Before the first write: what is written goes to the system in pieces of `bytes`, where
+  // the memory for them is there; a large file written a little at a time takes fewer calls.
+  void WriteInPiecesOf(std::size_t bytes);
   // The temporary file's name in its folder.
   const std::string& Name() const { return Temporary; }
   // The file stands under its own name now: there is no temporary to remove any more.
@@ -90,9 +101,15 @@ public:
   void Discard();
 
 private:
+  struct Release {
+    void operator()(char* p) const { std::free(p); }
+  };
   const Folder& In;
   std::string Temporary;
   int Note = -1;  // of the temporary files of the process
+  // F's buffer when it has one of its own: from the C library, as F's own buffer would be,
+  // not from the machine's memory. Closed with F before it goes.
+  std::unique_ptr<char, Release> Buffer;
 };
 
 // A name that no file of the folder has, in the temporaries' form, for a file kept aside.

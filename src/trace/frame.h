@@ -6,18 +6,20 @@
 
 #include "math/color.h"
 
-// The screen, one pixel at a time.
+// The screen, a row at a time.
 class FrameScreen {
 public:
   virtual ~FrameScreen() = default;
-  virtual void PutPixel(int x, int y, Color C) = 0;
+  // Draws `count` pixels of row y from column x on.
+  virtual void PutRow(int x, int y, const Color* pixels, int count) = 0;
 };
 
-// The picture file, its pixels in file order: rows from the top, each from the left.
+// The picture file, its rows in file order from the top.
 class FramePicture {
 public:
   virtual ~FramePicture() = default;
-  virtual void PutPixel(Color C) = 0;
+  // Appends one row of `count` pixels, from the left.
+  virtual void PutRow(const Color* pixels, int count) = 0;
 };
 
 // The keyboard's test for a waiting key; the key stays for the caller.
@@ -27,8 +29,9 @@ public:
   virtual bool KeyWaiting() = 0;
 };
 
-// The three together: every pixel goes to Screen, then to Picture; Keys is asked after each
-// row. Room: the bytes that the rows traced ahead on many threads may take of the memory.
+// The three together: every pixel of a row goes to Screen, then the row to Picture; Keys is
+// asked after each row. Room: the bytes that the rows traced ahead on many threads may take of the
+// memory.
 struct FrameOutput {
   FrameScreen* Screen;
   FramePicture* Picture;

@@ -20,27 +20,34 @@ namespace {
 // above. C1, the left neighbour, is not reset at the start of a row.
 class BoxFilter {
 public:
-  explicit BoxFilter(int width) : Cs(width > 0 ? width + 1 : 1) {}
+  explicit BoxFilter(int width) : Cs(width > 0 ? 2 * width + 1 : 1), Width(std::max(width, 0)) {}
 
-  // The mean of the sample Ct of column x1 + i and its left, upper and upper-left neighbours.
-  Color Next(int i, const Color& Ct) {
-    const Color C = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
+  // Puts into the row's line the mean of the sample Ct of column x1 + i and its left, upper
+  // and upper-left neighbours.
+  void Next(int i, const Color& Ct) {
+    Cs[Width + 1 + i] = (((Cs[i] + Cs[i + 1]) + Ct) + C1) / 4.0;
     Cs[i] = C1;
     C1 = Ct;
-    return C;
   }
+  // The colours of the row filtered last, for the screen and the picture file.
+  const Color* Line() const { return Cs.data() + Width + 1; }
 
 private:
-  std::vector<Color> Cs;
+  std::vector<Color> Cs;  // the samples of the row above, then the line
+  int Width;
   Color C1;
 };
 
 // The rows traced ahead on the pool's threads. A row is taken from a counter once its place
 // in a ring of rows is free, and marked traced in its place; the rendering thread sends the
-// rows out in order, which frees their places, and traces the rows that no thread has taken
-// yet whenever the row it must send out next is not ready. The ring holds a megabyte of rows
-// or a few rows for each worker, within the memory the frame loop is given. Every wait
-// sleeps (atomic wait, which spins a few microseconds first).
+// rows out in order, which frees their places. It traces a row itself when the row it must
+// send out next is not ready: that row when no thread has taken it yet, or the next that no
+// thread has taken, until every worker has traced a row of its own and then while no row
+// after the one it waits for is traced. A row far ahead may cost ten times the one it waits
+// for, and the sending stops meanwhile: once the workers are there and rows wait to be sent,
+// it leaves them the rows ahead. The ring holds as many rows as fit into RingBytes, a few for
+// each worker at least, within the memory the frame loop is given. Every wait sleeps (atomic
+// wait, which spins a few microseconds first).
 //
 // A worker's fatal error (a damaged heap found by its check, memory run out) is handed to the
 // rendering thread, which reports it once the other workers have stopped: the report switches
@@ -58,33 +65,45 @@ public:
     return int(std::min({std::size_t(rows), want, room / place}));
   }
 
+  // The samples are not filled in beforehand: each page of the ring is first touched by the
+  // thread that traces a row into it, not all of them by the rendering thread at the start.
   RowsAhead(int rows, int width, int places)
       : RingRows(places),
         Rows(rows),
         Width(width),
-        Samples(std::size_t(places) * width),
+        Samples(static_cast<Color*>(::operator new(std::size_t(places) * width * sizeof(Color)))),
         Traced(new std::atomic<int>[std::size_t(places)]) {
     for (int p = 0; p < places; p++) Traced[p].store(-1, std::memory_order_relaxed);
   }
 
-  Color* Row(int i) { return Samples.data() + std::size_t(i % RingRows) * Width; }
+  Color* Row(int i) { return Samples.get() + std::size_t(i % RingRows) * Width; }
 
   // The next row to trace, taken once its place is free: rows are taken in order. -1 when
-  // every row is taken or the rendering stopped. A worker waits for a place; the rendering
-  // thread, which frees them, gets -1 instead.
-  int Take(bool wait) {
+  // every row is taken or the rendering stopped. A worker waits for a place.
+  int Take() {
     for (;;) {
       const int sent = Sent.load();
       int i = Next.load(std::memory_order_relaxed);
       if (i >= Rows || Stopped.load()) return -1;
       if (i < sent + RingRows) {
         if (Next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) return i;
-      } else if (!wait) {
-        return -1;
       } else {
         Sent.wait(sent);
       }
     }
+  }
+  // For the rendering thread, whose next row to send out is `row`: that row when no thread has
+  // taken it, or any row not taken yet while a worker has still to trace its first or no row
+  // after `row` is traced yet (the rows are then all in the workers' hands, and there is
+  // nothing to send meanwhile); -1 when it is to wait. Its places are free: it frees them.
+  int TakeFor(int row) {
+    int i = Next.load(std::memory_order_relaxed);
+    // Every row before `row` is traced and counted among the events: none after it yet.
+    const bool idle = Events.load(std::memory_order_relaxed) <= unsigned(row);
+    const bool ahead = idle || Warm.load(std::memory_order_relaxed) < CrewSize;
+    while (i < Rows && (i == row || ahead) && i < row + RingRows)
+      if (Next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) return i;
+    return -1;
   }
   // Row i is traced; the rendering thread wakes if it waits.
   void Finish(int i) {
@@ -92,6 +111,8 @@ public:
     Events.fetch_add(1);
     Events.notify_one();
   }
+  // A worker has traced its first row.
+  void Warmed() { Warm.fetch_add(1, std::memory_order_relaxed); }
   bool Ready(int i) const { return Traced[i % RingRows].load(std::memory_order_acquire) == i; }
   // Sleeps until row i is ready; reports a worker's error instead when there is one.
   void WaitFor(int i) {
@@ -107,6 +128,8 @@ public:
     Sent.store(i + 1);
     Sent.notify_one();
   }
+  // The workers of the crew that may come.
+  void Expect(int workers) { CrewSize = workers; }
   // A worker begins and ends its part. One may begin after the end, and then takes no row.
   // (Active and Stopped are sequentially consistent: a worker either sees the end or is
   // waited for when the end waits.)
@@ -145,15 +168,22 @@ public:
   }
 
 private:
-  static constexpr std::size_t RingBytes = std::size_t(1) << 20;
+  // Room for a whole picture at the first scale, so that the workers go on while the
+  // rendering thread is held up.
+  static constexpr std::size_t RingBytes = std::size_t(4) << 20;
+  struct Release {
+    void operator()(Color* p) const { ::operator delete(p); }
+  };
   const int RingRows;  // rows the ring holds
   const int Rows;
   const int Width;
-  std::vector<Color> Samples;
+  std::unique_ptr<Color, Release> Samples;
   std::unique_ptr<std::atomic<int>[]> Traced;  // the row whose samples a place holds, or -1
   std::atomic<int> Next{0};                    // the next row to take
   std::atomic<int> Sent{0};                    // rows sent out by the rendering thread
   std::atomic<bool> Stopped{false};
+  int CrewSize = 0;                 // workers of the crew
+  std::atomic<int> Warm{0};         // workers that have traced a row
   std::atomic<unsigned> Events{0};  // counts the rows traced and the errors, for the waits
   std::atomic<int> Active{0};       // workers in their part, not stopped at an error
   std::atomic<bool> Failed{false};  // Flag and Text hold a worker's error
@@ -182,11 +212,9 @@ signed char Scene::Show(int x1, int y1, int x2, int y2, const FrameOutput& out, 
   const int xc = (x1 + x2) / 2, yc = (y1 + y2) / 2;
   BoxFilter filter(x2 - x1);
   for (int y = y1; y < y2; y++) {
-    for (int x = x1; x < x2; x++) {
-      const Color C = filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc)));
-      out.Screen->PutPixel(x, y, C);
-      out.Picture->PutPixel(C);
-    }
+    for (int x = x1; x < x2; x++) filter.Next(x - x1, Trace(PrimaryRay(x, y, xc, yc)));
+    out.Screen->PutRow(x1, y, filter.Line(), x2 - x1);
+    out.Picture->PutRow(filter.Line(), x2 - x1);
     _CheckOlder("Scene::Show");
     // A key breaks off after a complete row and stays for the caller.
     if (out.Keys->KeyWaiting()) return 0;
@@ -211,23 +239,24 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
     rows.Enter();
     HandErrorsOver(&rows);
     const auto mine = tracer;
-    for (int i = rows.Take(true); i >= 0; i = rows.Take(true)) {
+    for (int i = rows.Take(), traced = 0; i >= 0; i = rows.Take()) {
       mine(rows.Row(i), i);
       rows.Finish(i);
+      if (traced++ == 0) rows.Warmed();
     }
     HandErrorsOver(nullptr);
     rows.Leave();
   };
   // A worker without a place would only wait: the ring's places bound the workers.
   Workers::Crew crew(pool, std::max(1, places / RowsAhead::PlacesPerWorker), work);
+  rows.Expect(crew.Started);
 
   fComplete = 1;
   BoxFilter filter(width);
   for (int y = y1; y < y2; y++) {
     const int row = y - y1;
-    // Rows that no worker has taken are traced here while the row to send out is not ready.
     while (!rows.Ready(row)) {
-      if (const int i = rows.Take(false); i >= 0) {
+      if (const int i = rows.TakeFor(row); i >= 0) {
         tracer(rows.Row(i), i);
         rows.Finish(i);
       } else {
@@ -235,11 +264,9 @@ bool Scene::ShowThreaded(int x1, int y1, int x2, int y2, const FrameOutput& out,
       }
     }
     const Color* samples = rows.Row(row);
-    for (int x = x1; x < x2; x++) {
-      const Color C = filter.Next(x - x1, samples[x - x1]);
-      out.Screen->PutPixel(x, y, C);
-      out.Picture->PutPixel(C);
-    }
+    for (int x = x1; x < x2; x++) filter.Next(x - x1, samples[x - x1]);
+    out.Screen->PutRow(x1, y, filter.Line(), width);
+    out.Picture->PutRow(filter.Line(), width);
     rows.SentOut(row);
     _CheckOlder("Scene::Show");
     if (out.Keys->KeyWaiting()) {

@@ -31,7 +31,7 @@ Workers::Workers(int threads) : Wanted(std::max(threads - 1, 0)), Owner(getpid()
   // Held until the first thread is listed, so that it counts itself among those started.
   std::lock_guard<std::mutex> hold(Lock);
   pthread_t id;
-  Starting = Start(Starter, id);
+  Starting = Start(Starter, id, true);
   if (Starting)
     Threads.push_back(id);
   else
@@ -64,12 +64,28 @@ int Workers::Started() {
 
 // The threads are started with the system's own call, which puts nothing on the program's
 // heap: the pool adds no block that a heap check walks.
-bool Workers::Start(void* (*run)(void*), pthread_t& id) {
+bool Workers::Start(void* (*run)(void*), pthread_t& id, bool away) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, StackBytes);
+#ifdef CPU_SETSIZE
+  // A new thread may be queued on its maker's processor and wait there until the maker's
+  // time slice ends, milliseconds on a busy machine, and with the first thread every other.
+  const int here = away ? sched_getcpu() : -1;
+  if (here >= 0 && sched_getaffinity(0, sizeof Allowed, &Allowed) == 0) {
+    cpu_set_t elsewhere = Allowed;
+    CPU_CLR(here, &elsewhere);
+    Moved = CPU_COUNT(&elsewhere) > 0 &&
+            pthread_attr_setaffinity_np(&attributes, sizeof elsewhere, &elsewhere) == 0;
+  }
+#endif
   const bool started = pthread_create(&id, &attributes, run, this) == 0;
   pthread_attr_destroy(&attributes);
+  // A set of processors that the system will not take: the thread starts where it likes.
+  if (!started && Moved) {
+    Moved = false;
+    return Start(run, id);
+  }
   return started;
 }
 
@@ -77,6 +93,9 @@ bool Workers::Start(void* (*run)(void*), pthread_t& id) {
 // refuses ends the starting, and the pool keeps those it has.
 void* Workers::Starter(void* pool) {
   Workers& w = *static_cast<Workers*>(pool);
+#ifdef CPU_SETSIZE
+  if (w.Moved) pthread_setaffinity_np(pthread_self(), sizeof w.Allowed, &w.Allowed);
+#endif
   for (;;) {
     {
       std::lock_guard<std::mutex> hold(w.Lock);

@@ -3,6 +3,7 @@
 // frame loop. Its threads sleep until a job comes; a job runs on as many of them as it asks
 // for, while the thread that gave it goes on with a part of its own.
 #include <pthread.h>
+#include <sched.h>
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -31,8 +32,9 @@ private:
   // The first thread starts the others, then serves; every other thread serves at once.
   static void* Starter(void* pool);
   static void* Server(void* pool);
-  // Starts a thread running `run`; false when the system refuses.
-  bool Start(void* (*run)(void*), pthread_t& id);
+  // Starts a thread running `run`; false when the system refuses. `away`: on another
+  // processor than the calling thread's, where the system lets the caller choose.
+  bool Start(void* (*run)(void*), pthread_t& id, bool away = false);
   // Waits for a job, runs it once, and waits for the next, until the pool ends.
   void Serve();
 
@@ -50,6 +52,10 @@ private:
   int Wanted;                      // threads to start: threads - 1 until the system refuses one
   std::vector<pthread_t> Threads;  // those started
   const pid_t Owner;               // the process that started them
+#ifdef CPU_SETSIZE
+  cpu_set_t Allowed;   // the processors of the thread that made the pool
+  bool Moved = false;  // the first thread started away from them: it takes them back
+#endif
 };
 
 // One job on a pool: up to `count` of its threads call the job once each as they come free,

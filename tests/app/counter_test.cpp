@@ -75,7 +75,7 @@ TEST_F(CounterTest, CounterThatIsNoRegularFileIsRefused) {
   EXPECT_STREQ(refused, "not a regular file");
 }
 
-// The counter is written as exactly two bytes, little-endian, and reaches the disk.
+// The counter is written as exactly two bytes, little-endian.
 TEST_F(CounterTest, WriteGivesExactlyTwoBytes) {
   std::filesystem::create_directory("PICT");
   ::Folder pictures("PICT");

@@ -292,6 +292,29 @@ TEST_F(RenderTest, NumberIsTakenAtEachRendering) {
   EXPECT_EQ(A.PictN, 2);
 }
 
+// Another program takes this rendering's number while it runs: the picture gets the next
+// free number, and the counter the one after it, not the one after the number of the start.
+TEST_F(RenderTest, NumberTakenMeanwhileByAnotherProgramIsNotGivenAgain) {
+  struct OtherRendering : HeadlessHost {
+    void Pump(bool idle) override {
+      if (!Done) WriteBytes(CounterFile, {7, 0});
+      Done = true;
+      HeadlessHost::Pump(idle);
+    }
+    bool Done = false;
+  };
+  Application A{WithoutDesktop()};
+  A.VESAMode = 0x112;
+  {
+    OtherRendering other;
+    RenderDisc(A);
+  }
+  EXPECT_FALSE(std::filesystem::exists("PICT/pict0000.tga"));
+  EXPECT_EQ(Bytes("PICT/pict0007.tga").size(), 18u + 4 + 200 * 480 * 3);
+  EXPECT_EQ(Bytes(CounterFile), (std::vector<uint8_t>{8, 0}));
+  EXPECT_EQ(A.PictN, 8);
+}
+
 // A process that has ended.
 pid_t EndedProcess() {
   const pid_t pid = fork();

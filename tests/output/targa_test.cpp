@@ -29,8 +29,8 @@ protected:
 TEST_F(TargaTest, TwoPixelsAfterHeaderAndIdentification) {
   {
     Targa T(File.c_str(), 2, 1, "ZUV");
-    T.PutPixel(Color(1, 0, 0));
-    T.PutPixel(Color(0, 0.5, 1));
+    const Color row[] = {Color(1, 0, 0), Color(0, 0.5, 1)};
+    T.PutRow(row, 2);
   }
   const std::vector<uint8_t> expected = {4,    0,    2,    0,    0,    0,   0, 0,  0,
                                          0,    0,    0,    2,    0,    1,   0, 24, 0x20,  // header
@@ -42,7 +42,8 @@ TEST_F(TargaTest, TwoPixelsAfterHeaderAndIdentification) {
 TEST_F(TargaTest, EmptyCommentLeavesOutTheIdentificationField) {
   {
     Targa T(File.c_str(), 640, -1, "");
-    T.PutPixel(Color(0.1, 0.3, 0.7));
+    const Color pixel(0.1, 0.3, 0.7);
+    T.PutRow(&pixel, 1);
   }
   const std::vector<uint8_t> bytes = Bytes(File);
   ASSERT_EQ(bytes.size(), 21u);
@@ -67,11 +68,34 @@ TEST_F(TargaTest, ComponentsAreTruncatedNotRounded) {
   for (const Case& c : cases) {
     {
       Targa T(File.c_str(), 1, 1, "");
-      T.PutPixel(Color(c.Component, c.Component, c.Component));
+      const Color pixel(c.Component, c.Component, c.Component);
+      T.PutRow(&pixel, 1);
     }
     const std::vector<uint8_t> bytes = Bytes(File);
     ASSERT_EQ(bytes.size(), 21u);
     EXPECT_EQ(bytes[18], c.Byte) << c.Component;
+  }
+}
+
+// A row longer than the writer converts at a time: every pixel in its place, in order, the
+// rows one after the other.
+TEST_F(TargaTest, LongRowsKeepEveryPixelInOrder) {
+  constexpr int Width = 3 * 256 + 5, Rows = 2;
+  // Component k + 0.5 of 255 is stored as k.
+  auto component = [](int k) { return (k % 256 + 0.5) / 255; };
+  std::vector<Color> pixels;
+  for (int i = 0; i < Width * Rows; i++)
+    pixels.push_back(Color(component(i / 3), component(i * 7), component(i)));
+  {
+    Targa T(File.c_str(), Width, Rows, "");
+    for (int y = 0; y < Rows; y++) T.PutRow(pixels.data() + y * Width, Width);
+  }
+  const std::vector<uint8_t> bytes = Bytes(File);
+  ASSERT_EQ(bytes.size(), 18u + 3 * Width * Rows);
+  for (int i = 0; i < Width * Rows; i++) {
+    ASSERT_EQ(bytes[18 + 3 * i], i % 256) << "blue of pixel " << i;
+    ASSERT_EQ(bytes[18 + 3 * i + 1], i * 7 % 256) << "green of pixel " << i;
+    ASSERT_EQ(bytes[18 + 3 * i + 2], i / 3 % 256) << "red of pixel " << i;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,36 @@ protected:
   std::filesystem::path Path;
   const FileCalls Saved = Calls;
 };
+
+// A file written in large pieces: nothing reaches the system until a piece is full or the file
+// is written out, and then everything, in order.
+TEST_F(WholeFileTest, PiecesReachTheFileWholeAndInOrder) {
+  constexpr std::size_t Piece = 64 << 10, Line = 1000, Lines = 150;
+  const Folder folder(Path);
+  WholeFile file(folder);
+  ASSERT_NE(file.F, nullptr);
+  file.WriteInPiecesOf(Piece);
+  std::string all;
+  struct stat st;
+  for (std::size_t i = 0; i < Lines; i++) {
+    const std::string line(Line, char('a' + i % 26));
+    ASSERT_EQ(fwrite(line.data(), 1, line.size(), file.F), line.size());
+    all += line;
+    ASSERT_EQ(fstat(fileno(file.F), &st), 0);
+    // What the system has is whole pieces, and never more than was written.
+    EXPECT_EQ(std::size_t(st.st_size) % Piece, 0u) << "after line " << i;
+    EXPECT_LE(std::size_t(st.st_size), all.size());
+    if (i == Piece / Line - 1) {
+      EXPECT_EQ(st.st_size, 0) << "a piece not yet full";
+    }
+  }
+  ASSERT_EQ(file.Write(), nullptr);
+  ASSERT_EQ(fstat(fileno(file.F), &st), 0);
+  EXPECT_EQ(std::size_t(st.st_size), all.size());
+  std::string read(all.size(), '\0');
+  EXPECT_EQ(pread(fileno(file.F), read.data(), read.size(), 0), ssize_t(read.size()));
+  EXPECT_TRUE(read == all);
+}
 
 TEST_F(WholeFileTest, LockIsExclusiveAmongOpenings) {
   const Folder mine(Path), other(Path);

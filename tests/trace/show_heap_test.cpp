@@ -42,8 +42,8 @@ class Rows : public FrameScreen, public FramePicture, public FrameKeys {
 public:
   static constexpr int PastTheDamage = 99;
   int Damaged = 0;
-  void PutPixel(int, int, Color) override {}
-  void PutPixel(Color) override {}
+  void PutRow(int, int, const Color*, int) override {}
+  void PutRow(const Color*, int) override {}
   bool KeyWaiting() override {
     if (Row++ >= Damaged) _exit(PastTheDamage);
     fprintf(stderr, "row\n");

@@ -40,8 +40,12 @@ public:
   std::vector<Call> Calls;
   int KeyAfterRow = -1;  // never
 
-  void PutPixel(int x, int y, Color C) override { Calls.push_back({'s', x, y, C}); }
-  void PutPixel(Color C) override { Calls.push_back({'p', 0, 0, C}); }
+  void PutRow(int x, int y, const Color* pixels, int count) override {
+    for (int i = 0; i < count; i++) Calls.push_back({'s', x + i, y, pixels[i]});
+  }
+  void PutRow(const Color* pixels, int count) override {
+    for (int i = 0; i < count; i++) Calls.push_back({'p', i, 0, pixels[i]});
+  }
   bool KeyWaiting() override {
     Calls.push_back({'k', 0, 0, Color()});
     return KeyAfterRow >= 0 && KeyTests++ >= KeyAfterRow;
@@ -118,18 +122,24 @@ TEST(Show, EveryThreadCountGivesTheSameCallsInTheSameOrder) {
   Recording one;
   Workers alone(1);
   ASSERT_EQ(b.S.Show(-20, -15, 21, 16, one.Output(), alone), 1);
-  // One thread: for each row, screen then picture for every pixel, then the key test.
+  // One thread: for each row, the screen for every pixel, then the row to the picture, then
+  // the key test.
   ASSERT_EQ(one.Calls.size(), size_t(31 * (41 * 2 + 1)));
   size_t i = 0;
   for (int y = -15; y < 16; ++y) {
+    const size_t row = i;
     for (int x = -20; x < 21; ++x) {
       const Recording::Call& s = one.Calls[i++];
-      const Recording::Call& p = one.Calls[i++];
       ASSERT_EQ(s.What, 's');
       ASSERT_EQ(s.x, x);
       ASSERT_EQ(s.y, y);
+    }
+    for (int x = -20; x < 21; ++x) {
+      const Recording::Call& s = one.Calls[row + size_t(x + 20)];
+      const Recording::Call& p = one.Calls[i++];
       ASSERT_EQ(p.What, 'p');
-      ASSERT_TRUE(p.C.R == s.C.R && p.C.G == s.C.G && p.C.B == s.C.B);
+      ASSERT_EQ(p.x, x + 20);
+      ASSERT_TRUE(p.C.R == s.C.R && p.C.G == s.C.G && p.C.B == s.C.B) << x << ", " << y;
     }
     ASSERT_EQ(one.Calls[i++].What, 'k') << "row " << y;
   }

@@ -1,6 +1,7 @@
 #include "trace/workers.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/heap.h"
 #include "support/threads.h"
@@ -62,6 +64,33 @@ TEST(Workers, EachThreadRunsEachJobOnceAndStaysForTheNext) {
     if (round == 0) tasks = Tasks();
     EXPECT_EQ(Tasks(), tasks) << "the same threads serve every job";
   }
+}
+
+// The first thread is started away from its maker's processor, then given back the maker's
+// whole set, and the threads it starts inherit that: no thread stays bound elsewhere.
+TEST(Workers, EveryThreadMayRunWhereItsMakerMay) {
+  cpu_set_t mine;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+  Workers pool(5);
+  ASSERT_EQ(pool.Started(), 4);
+  std::mutex lock;
+  std::vector<cpu_set_t> sets;
+  auto job = [&] {
+    cpu_set_t theirs;
+    CPU_ZERO(&theirs);
+    sched_getaffinity(0, sizeof theirs, &theirs);
+    std::lock_guard<std::mutex> hold(lock);
+    sets.push_back(theirs);
+  };
+  {
+    Workers::Crew crew(pool, 4, job);
+    ASSERT_TRUE(WaitFor([&] {
+      std::lock_guard<std::mutex> hold(lock);
+      return sets.size() == 4;
+    }));
+  }
+  for (const cpu_set_t& theirs : sets)
+    EXPECT_TRUE(CPU_EQUAL(&theirs, &mine)) << CPU_COUNT(&theirs) << " of " << CPU_COUNT(&mine);
 }
 
 TEST(Workers, AJobForFewerThreadsThanThePoolHasRunsOnThatMany) {
