@@ -26,7 +26,7 @@ set_property(TARGET bokal-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}
 # the program without waiting (WebHost::CanWaitAnywhere).
 set(traced "Scene::Trace*" "Scene::Intersect*" "Stack::*" "operator new*" "heap::*" "_Check*")
 # The frame loop's pixels go out through tables too, to code that never polls.
-set(shown "VesaScreen::PutPixel*" "TargaPicture::PutPixel*")
+set(shown "VesaScreen::PutRow*" "TargaPicture::PutRow*")
 # Asyncify for `target`, which leaves the functions named after `file` (wildcards allowed) out
 # of it; their list goes into `file`, written when it changes, and a change links again.
 function(bokal_asyncify target file)

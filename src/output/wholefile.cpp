@@ -202,8 +202,8 @@ const char* WholeFile::Write() {
   // A write that failed earlier fails again as the buffer is written out, with its reason.
   errno = 0;
   if (fflush(F) != 0 || ferror(F)) return strerror(errno ? errno : EIO);
-#ifdef SYNC_FILE_RANGE_WRITE
-  // Only a start, which the sync does itself where the system gives no such call or it fails.
+#ifdef __linux__
+  // Only a start (a call of Linux alone), which the sync does itself where there is none.
   sync_file_range(fileno(F), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   return nullptr;

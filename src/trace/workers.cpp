@@ -64,11 +64,11 @@ int Workers::Started() {
 
 // The threads are started with the system's own call, which puts nothing on the program's
 // heap: the pool adds no block that a heap check walks.
-bool Workers::Start(void* (*run)(void*), pthread_t& id, bool away) {
+bool Workers::Start(void* (*run)(void*), pthread_t& id, [[maybe_unused]] bool away) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, StackBytes);
-#ifdef CPU_SETSIZE
+#ifdef __GLIBC__
   // A new thread may be queued on its maker's processor and wait there until the maker's
   // time slice ends, milliseconds on a busy machine, and with the first thread every other.
   const int here = away ? sched_getcpu() : -1;
@@ -93,7 +93,7 @@ bool Workers::Start(void* (*run)(void*), pthread_t& id, bool away) {
 // refuses ends the starting, and the pool keeps those it has.
 void* Workers::Starter(void* pool) {
   Workers& w = *static_cast<Workers*>(pool);
-#ifdef CPU_SETSIZE
+#ifdef __GLIBC__
   if (w.Moved) pthread_setaffinity_np(pthread_self(), sizeof w.Allowed, &w.Allowed);
 #endif
   for (;;) {

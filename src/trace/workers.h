@@ -52,9 +52,9 @@ private:
   int Wanted;                      // threads to start: threads - 1 until the system refuses one
   std::vector<pthread_t> Threads;  // those started
   const pid_t Owner;               // the process that started them
-#ifdef CPU_SETSIZE
-  cpu_set_t Allowed;   // the processors of the thread that made the pool
-  bool Moved = false;  // the first thread started away from them: it takes them back
+  bool Moved = false;              // the first thread started away from its maker's processors
+#ifdef __GLIBC__                   // glibc's thread attributes take a set of processors
+  cpu_set_t Allowed;  // the processors of the thread that made the pool: Moved takes them back
 #endif
 };
 

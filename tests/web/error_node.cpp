@@ -36,8 +36,8 @@ public:
 
 class Nowhere : public FrameScreen, public FramePicture {
 public:
-  void PutPixel(int, int, Color) override {}
-  void PutPixel(Color) override {}
+  void PutRow(int, int, const Color*, int) override {}
+  void PutRow(const Color*, int) override {}
 };
 
 class Polled : public FrameKeys {
