@@ -15,7 +15,7 @@ file(GLOB icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.IMG)
 set(embedded)
 foreach(f ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
   get_filename_component(n ${f} NAME)
-  list(APPEND embedded "SHELL:--embed-file ${f}@/bokal/${n}")
+  list(APPEND embedded "SHELL:--embed-file \"${f}@/bokal/${n}\"")
 endforeach()
 set_property(TARGET bokal-web APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/data/wins.dat ${icons})
 # The program's loops block; Asyncify lets them hand control back to the browser at each poll.
