@@ -132,13 +132,18 @@ class PageTest(unittest.TestCase):
                 await b.key('Backspace', 'Backspace', vk=8)
             await b.key('ж', 'Semicolon', 'ж', 186)
             await b.key('д', 'KeyL', 'д', 76)
-            await asyncio.sleep(0.3)
             x, y, w, h = FACETS_EDIT_RECT
-            pixels = await b.evaluate(
-                f'[...document.getElementById("screen").getContext("2d")'
-                f'.getImageData({x}, {y}, {w}, {h}).data]')
-            self.assertTrue(self.shows(pixels, w, h, [0xA6, 0xA4]),
-                            'the edit line does not show «жд» in code page 866')
+            line = (f'[...document.getElementById("screen").getContext("2d")'
+                    f'.getImageData({x}, {y}, {w}, {h}).data]')
+            # The keys reach the program at its next poll, on a busy machine later: the line is
+            # looked at again until it shows them, for ten seconds at the most.
+            shown = False
+            for _ in range(100):
+                shown = self.shows(await b.evaluate(line), w, h, [0xA6, 0xA4])
+                if shown:
+                    break
+                await asyncio.sleep(0.1)
+            self.assertTrue(shown, 'the edit line does not show «жд» in code page 866')
         self.run_page(steps)
 
     def test_a_page_not_isolated_renders_on_one_thread(self):
