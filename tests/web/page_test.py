@@ -127,7 +127,17 @@ class PageTest(unittest.TestCase):
     def test_cyrillic_typed_into_an_edit_line(self):
         async def steps(b):
             await self.ready(b)
+            # Keys typed before the click has reached the line would go to the desktop, so the
+            # keys wait, as a user does, until the line takes them: the mouse pointer, drawn
+            # where it was moved, is hidden while the keys go to the line.
+            under = (f'document.getElementById("screen").getContext("2d")'
+                     f'.getImageData({FACETS_EDIT[0]}, {FACETS_EDIT[1]}, 16, 16).data.join()')
+            await b.evaluate(f'window.unpointed = {under}')
+            await b.send('Input.dispatchMouseEvent', type='mouseMoved', x=FACETS_EDIT[0],
+                         y=FACETS_EDIT[1])
+            await b.wait_for(f'{under} !== window.unpointed')
             await b.click(*FACETS_EDIT)
+            await b.wait_for(f'{under} === window.unpointed')
             for _ in range(4):
                 await b.key('Backspace', 'Backspace', vk=8)
             await b.key('ж', 'Semicolon', 'ж', 186)
