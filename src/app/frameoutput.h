@@ -10,7 +10,7 @@ class VesaScreen : public FrameScreen {
 public:
   explicit VesaScreen(VESA& v) : V(v) {}
   void PutRow(int x, int y, const Color* pixels, int count) override {
-    for (int i = 0; i < count; i++) V.PutPixel(x + i, y, pixels[i]);
+    V.PutRow(x, y, pixels, count);
   }
 
 private:

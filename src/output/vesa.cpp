@@ -1,5 +1,6 @@
 #include "output/vesa.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -17,6 +18,8 @@ static_assert(offsetof(VESAModeInfo, BlueFieldPosition) == 36);
 namespace {
 constexpr uint16_t VbeOk = 0x004F;
 constexpr uint16_t Window = 0xA000;
+constexpr int32_t BankBytes = 65536;
+constexpr int RowPiece = 256;  // pixels of a row packed at a time
 }  // namespace
 
 VESA::VESA() { Is(); }
@@ -95,13 +98,17 @@ signed char VESA::SetBank(int Bank) {
   return r.ax == VbeOk ? 0 : 1;
 }
 
-void VESA::PutPixel(int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= XResolution || y >= YResolution) return;
-  int32_t Addr = int32_t(BytesPerScanLine) * y + int32_t(BytesPerPixel) * x;
+uint32_t VESA::Packed(Color c) const {
   const int r = int(c.R * 255.0) >> Rr;
   const int g = int(c.G * 255.0) >> Gr;
   const int b = int(c.B * 255.0) >> Br;
-  const uint32_t C = uint32_t(r) << Rl | uint32_t(g) << Gl | uint32_t(b) << Bl;
+  return uint32_t(r) << Rl | uint32_t(g) << Gl | uint32_t(b) << Bl;
+}
+
+void VESA::PutPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= XResolution || y >= YResolution) return;
+  int32_t Addr = int32_t(BytesPerScanLine) * y + int32_t(BytesPerPixel) * x;
+  const uint32_t C = Packed(c);
   // Least significant byte first; each byte may lie in another bank.
   SetBank(Addr / 65536);
   pokeb(Window, uint16_t(Addr % 65536), uint8_t(C));
@@ -112,6 +119,36 @@ void VESA::PutPixel(int x, int y, Color c) {
     Addr = Addr + 1;
     SetBank(Addr / 65536);
     pokeb(Window, uint16_t(Addr % 65536), uint8_t(C >> 16));
+  }
+}
+
+void VESA::PutRow(int x, int y, const Color* pixels, int count) {
+  const bool onScreen = x >= 0 && y >= 0 && y < YResolution && count <= XResolution - x;
+  if (!onScreen || (BytesPerPixel != 2 && BytesPerPixel != 3)) {
+    for (int i = 0; i < count; i++) PutPixel(x + i, y, pixels[i]);
+    return;
+  }
+  // The pixels' bytes lie one after the other: they go to video memory a piece at a time, each
+  // piece split where a bank ends, with the same bytes and banks as pixel by pixel.
+  int32_t Addr = int32_t(BytesPerScanLine) * y + int32_t(BytesPerPixel) * x;
+  uint8_t bytes[RowPiece * 3];
+  for (int done = 0; done < count;) {
+    const int n = std::min(count - done, RowPiece);
+    uint8_t* end = bytes;
+    for (int i = 0; i < n; i++) {
+      const uint32_t C = Packed(pixels[done + i]);
+      *end++ = uint8_t(C);
+      *end++ = uint8_t(C >> 8);
+      if (BytesPerPixel > 2) *end++ = uint8_t(C >> 16);
+    }
+    for (const uint8_t* p = bytes; p < end;) {
+      const int32_t part = std::min(int32_t(end - p), BankBytes - Addr % BankBytes);
+      SetBank(Addr / BankBytes);
+      pokebytes(Window, uint16_t(Addr % BankBytes), p, std::size_t(part));
+      p += part;
+      Addr += part;
+    }
+    done += n;
   }
 }
 

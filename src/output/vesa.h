@@ -59,6 +59,12 @@ public:
   signed char SetBank(int Bank);
   // A pixel off the screen is left out.
   void PutPixel(int x, int y, Color c);
+  // count pixels from (x, y) to the right, as PutPixel would put them one by one.
+  void PutRow(int x, int y, const Color* pixels, int count);
+
+private:
+  // The colour as the mode packs it into a pixel's bytes.
+  uint32_t Packed(Color c) const;
 };
 
 // Sets a standard BIOS video mode.

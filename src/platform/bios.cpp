@@ -195,6 +195,15 @@ void VideoCard::Poke(uint16_t segment, uint16_t offset, uint8_t value) {
   ++Changes;
 }
 
+void VideoCard::PokeBytes(uint16_t segment, uint16_t offset, const uint8_t* bytes,
+                          std::size_t count) {
+  const size_t at = size_t(Bank) * 65536 + offset;
+  if (segment != WindowSegment || at >= Memory.size()) return;
+  const size_t n = std::min({count, Memory.size() - at, size_t(65536) - offset});
+  std::memcpy(&Memory[at], bytes, n);
+  Changes += uint32_t(n);
+}
+
 uint8_t VideoCard::Peek(uint16_t segment, uint16_t offset) const {
   const size_t at = size_t(Bank) * 65536 + offset;
   if (segment != WindowSegment || at >= Memory.size()) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The emulated PC's BIOS and memory as the program reaches them: software interrupts with
 // their registers, and byte access to the video memory window at segment A000h.
+#include <cstddef>
 #include <cstdint>
 
 // Registers of a software interrupt. ES:DI is a pointer into the caller's memory.
@@ -28,3 +29,6 @@ const void* RealPointer(uint32_t farPointer);
 // bank being the window position that VBE function 05h set last.
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value);
 uint8_t peekb(uint16_t segment, uint16_t offset);
+// `count` bytes from offset on, as many pokeb calls would put them; the bytes stay within the
+// window (offset + count <= 65536).
+void pokebytes(uint16_t segment, uint16_t offset, const uint8_t* bytes, std::size_t count);

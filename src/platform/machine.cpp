@@ -96,6 +96,9 @@ const void* RealPointer(uint32_t farPointer) {
 void pokeb(uint16_t segment, uint16_t offset, uint8_t value) {
   CurrentMachine().Card.Poke(segment, offset, value);
 }
+void pokebytes(uint16_t segment, uint16_t offset, const uint8_t* bytes, std::size_t count) {
+  CurrentMachine().Card.PokeBytes(segment, offset, bytes, count);
+}
 uint8_t peekb(uint16_t segment, uint16_t offset) {
   return CurrentMachine().Card.Peek(segment, offset);
 }

@@ -60,6 +60,7 @@ struct VideoCard {
   void Int10(REGS& r);
   const void* RealPointer(uint32_t farPointer) const;
   void Poke(uint16_t segment, uint16_t offset, uint8_t value);
+  void PokeBytes(uint16_t segment, uint16_t offset, const uint8_t* bytes, std::size_t count);
   uint8_t Peek(uint16_t segment, uint16_t offset) const;
   // Teletype output on the text screen (textscreen.h).
   void TextWrite(const char* cp866);

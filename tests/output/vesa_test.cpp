@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "output/vesa.h"
 #include "platform/machine.h"
@@ -95,6 +97,44 @@ TEST(Vesa, PixelsOffTheScreenAreLeftOut) {
   EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
   V.PutPixel(639, 479, Color(1, 1, 1));
   EXPECT_EQ(Card().Memory[1920 * 479 + 3 * 639], 255) << "the last pixel is on the screen";
+}
+
+// A row put at once leaves the video memory, the card's bank and the driver's bank as the
+// same pixels put one by one: rows across a bank's end, rows partly off the screen, rows
+// longer than a piece, in each mode.
+TEST(Vesa, RowIsItsPixelsOneByOne) {
+  struct Case {
+    int Mode, X, Y, Count;
+  };
+  const Case cases[] = {
+      {0x112, 0, 34, 200},     // 1920 * 34 + 3 * 85 = 65535: a pixel across two banks
+      {0x112, 300, 479, 340},  // the last row, to the last pixel
+      {0x111, 100, 51, 200},   // 1280 * 51 + 2 * 128 = 65536: a bank ends between pixels
+      {0x110, 0, 0, 640},      // longer than a piece
+      {0x112, -20, 10, 60},    // begins left of the screen
+      {0x112, 600, 10, 60},    // ends right of it
+      {0x111, 0, 480, 20},     // below it
+      {0x112, 0, -1, 20},      // above it
+  };
+  for (const Case& c : cases) {
+    std::vector<Color> row;
+    for (int i = 0; i < c.Count; i++)
+      row.push_back(Color((i % 7) / 6.0, (i % 11) / 10.0, (i % 256) / 255.0));
+    const auto put = [&](bool atOnce) {
+      Machine pc(VideoCard(), std::size_t(64) << 20);  // room for a copy of the video memory
+      VESA V;
+      EXPECT_EQ(V.SetMode(c.Mode), 0);
+      if (atOnce)
+        V.PutRow(c.X, c.Y, row.data(), c.Count);
+      else
+        for (int i = 0; i < c.Count; i++) V.PutPixel(c.X + i, c.Y, row[i]);
+      const auto& memory = Card().Memory;
+      return std::make_tuple(std::vector<uint8_t>(memory.data(), memory.data() + memory.size()),
+                             Card().Changes, Card().Bank, V.CurrentBank);
+    };
+    EXPECT_TRUE(put(true) == put(false))
+        << "mode " << std::hex << c.Mode << std::dec << " at " << c.X << "," << c.Y;
+  }
 }
 
 TEST(Vesa, SetBankCallsTheBiosOnlyOnAChange) {
