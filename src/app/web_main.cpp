@@ -60,8 +60,9 @@ bool RenderButton(int& x, int& y) { return ItemWith(cmRender, x, y); }
 void SetUp(Application& A) {
   App = &A;
   const VesselKind& wanted = *FindVessel(Link.Options.Vessel);
-  Link.Options.Vessel = StartVessel;
-  ApplyRenderOptions(Link.Options, A);
+  RenderOptions typed = Link.Options;
+  typed.Vessel = StartVessel;
+  ApplyRenderOptions(typed, A);
   WebHost& host = static_cast<WebHost&>(CurrentHost());
   for (signed char type = A.Type; type != wanted.Type; type = NextSceneType(type))
     host.Click(VesselIcon);

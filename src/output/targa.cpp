@@ -75,8 +75,6 @@ Targa::~Targa() {
   if (Owned) fclose(F);
 }
 
-// One thread writes a picture, so the stream's lock, which the C library takes on every call
-// once the process has started a second thread, is left out.
 namespace {
 
 // One component as the file stores it.
@@ -84,6 +82,8 @@ unsigned char Stored(double c) { return static_cast<unsigned char>(int(c * 255.0
 
 }  // namespace
 
+// The row is converted a piece at a time and each piece written in one call, which takes the
+// stream's lock once, where a call for every byte would take it three times a pixel.
 void Targa::PutRow(const Color* pixels, int count) {
   constexpr int Chunk = 256;  // pixels converted at a time
   unsigned char bytes[3 * Chunk];

@@ -74,10 +74,6 @@ uint64_t WalkClosed(bool all, std::size_t& blocks) {
   return bad;
 }
 
-bool Damaged(const GuardPlaces& g, std::size_t index, std::size_t table) {
-  return (FrontDiff(g.Front, index, table) | BackDiff(g.Back)) != 0;
-}
-
 int Result(uint64_t bad, std::size_t blocks) {
   if (bad != 0) return HEAP_CORRUPT;
   return blocks == 0 ? HEAP_EMPTY : HEAP_OK;

@@ -114,6 +114,10 @@ struct GuardPlaces {
   unsigned char* Front;
   unsigned char* Back;
 };
+// Whether a guard of the block at `index` of table `table` has changed.
+inline bool Damaged(const GuardPlaces& g, std::size_t index, std::size_t table) {
+  return (FrontDiff(g.Front, index, table) | BackDiff(g.Back)) != 0;
+}
 // What else a table keeps of a live block.
 struct BlockInfo {
   std::size_t Size;    // bytes asked for
@@ -122,7 +126,6 @@ struct BlockInfo {
 };
 
 struct Table {
-  Table() = default;
   constexpr explicit Table(std::size_t number, bool closed) : Number(number), Closed(closed) {}
 
   std::size_t Number = 0;
@@ -186,12 +189,16 @@ void TrimAllowance(Table& t);
 inline void AddUsage(Table& t, std::size_t bytes) {
   t.Usage.store(t.Usage.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
 }
+// Whether table t, its blocks using `use` bytes, holds more of a limit than it is to keep.
+inline bool HoldsTooMuch(const Table& t, std::size_t use) {
+  return limit.load(std::memory_order_relaxed) != HeapUnlimited &&
+         t.Allowance.load(std::memory_order_relaxed) - use > 2 * AllowanceStep;
+}
+
 inline void SubtractUsage(Table& t, std::size_t bytes) {
   const std::size_t use = t.Usage.load(std::memory_order_relaxed) - bytes;
   t.Usage.store(use, std::memory_order_relaxed);
-  if (limit.load(std::memory_order_relaxed) != HeapUnlimited &&
-      t.Allowance.load(std::memory_order_relaxed) - use > 2 * AllowanceStep)
-    Return(t);
+  if (HoldsTooMuch(t, use)) Return(t);
 }
 
 // Frees (heapnew.cpp): a block freed by any thread, and the blocks handed over to a table.
@@ -213,10 +220,15 @@ extern Table* programTable;  // the table of the thread that made the first bloc
 
 // The way of a block of its own thread, in and out, which every push and pop of the ray stack
 // takes: short, and inline where it is used.
+// A freed slot holds the next freed slot of its class after its first word.
+inline unsigned char* NextSlot(const unsigned char* slot) {
+  return reinterpret_cast<unsigned char*>(std::uintptr_t(LoadWord(slot + 8)));
+}
+
 inline unsigned char* TakeSlot(Table& t, std::size_t c) {
   unsigned char* p = t.FreeSlots[c];
   if (p == nullptr) return CutSlot(t, c);
-  t.FreeSlots[c] = reinterpret_cast<unsigned char*>(std::uintptr_t(LoadWord(p + 8)));
+  t.FreeSlots[c] = NextSlot(p);
   return p;
 }
 
@@ -263,7 +275,7 @@ inline void* TakeOwn(std::size_t size) {
   if (raw == nullptr || t->Count == t->Capacity || t->Remote.load(std::memory_order_relaxed) ||
       size > t->Allowance.load(std::memory_order_relaxed) - use)
     return nullptr;
-  t->FreeSlots[c] = reinterpret_cast<unsigned char*>(std::uintptr_t(LoadWord(raw + 8)));
+  t->FreeSlots[c] = NextSlot(raw);
   unsigned char* data = raw + GuardSize;
   Enter(*t, raw, data + size, size, raw, SlotBytes(c));
   t->Usage.store(use + size, std::memory_order_relaxed);
@@ -314,9 +326,7 @@ inline bool FreeOwn(void* p) {
   const GuardPlaces g = t->Guards[i];
   const BlockInfo b = t->Info[i];
   const std::size_t use = t->Usage.load(std::memory_order_relaxed) - b.Size;
-  if (g.Front != front || HeadBytes(g.Back) != 0 || b.Room >= pageSize ||
-      (limit.load(std::memory_order_relaxed) != HeapUnlimited &&
-       t->Allowance.load(std::memory_order_relaxed) - use > 2 * AllowanceStep))
+  if (g.Front != front || HeadBytes(g.Back) != 0 || b.Room >= pageSize || HoldsTooMuch(*t, use))
     return false;
   if (BackDiff(g.Back)) MarkDamaged();
   t->Count = i;

@@ -25,9 +25,9 @@ namespace {
 
 constexpr std::size_t CommitStep = std::size_t(1) << 20;
 #ifdef __EMSCRIPTEN__
-// A segment, and the heap's page: WebAssembly's pages (64 KB) are never protected, and the
-// heap rounds its large blocks to 4 KB as on the native machines.
-constexpr std::size_t SegmentBytes = std::size_t(4) << 20, WebPage = 4096;
+// A segment. The heap's page stays 4 KB: its large blocks round to it as on the native
+// machines, not to WebAssembly's pages of 64 KB.
+constexpr std::size_t SegmentBytes = std::size_t(4) << 20;
 #else
 // The most address space the heap reserves: 64 GiB, or 512 MiB where addresses have 32 bits.
 constexpr uint64_t MostReserved = sizeof(void*) >= 8 ? uint64_t(1) << 36 : uint64_t(1) << 29;
@@ -80,7 +80,6 @@ void PutRun(unsigned char* raw, std::size_t bytes) {
 #ifdef __EMSCRIPTEN__
 // A new segment for at least `bytes`; the rest of the one before becomes a free run.
 bool Reserve(std::size_t bytes) {
-  pageSize = WebPage;
   if (bytes > SIZE_MAX - pageSize) return false;
   bytes = std::max(SegmentBytes, RoundUp(bytes, pageSize));
   void* r = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

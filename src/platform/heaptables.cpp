@@ -91,7 +91,7 @@ void MoveBlocks(Table& from, Table& to) {
     const std::size_t i = from.Count - 1;
     const GuardPlaces g = from.Guards[i];
     const BlockInfo b = from.Info[i];
-    if (FrontDiff(g.Front, i, from.Number) | BackDiff(g.Back)) break;
+    if (Damaged(g, i, from.Number)) break;
     const std::size_t n = to.Count;
     to.Guards[n] = g;
     to.Info[n] = b;

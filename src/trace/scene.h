@@ -57,7 +57,7 @@ public:
   Color Trace(Ray R) const;
   // Renders columns x1 .. x2-1 of rows y1 .. y2-1 to the screen and the picture file, row by
   // row from the top, and tests for a key after each row; 0 when a key broke the rendering
-  // off. Without threads in the pool the calling thread traces and sends out every pixel in
+  // off. Without threads in the pool the calling thread traces every row and sends it out in
   // turn; with them, they trace rows ahead and the calling thread sends the rows out in order,
   // tracing those that no thread has taken yet.
   signed char Show(int x1, int y1, int x2, int y2, const FrameOutput& out, Workers& pool);

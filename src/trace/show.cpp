@@ -1,5 +1,5 @@
 // The frame loop: one primary ray per pixel, a 2x2 box filter over the samples, every
-// pixel straight to the screen and the picture file. With the pool's threads, they trace
+// filtered row straight to the screen and the picture file. With the pool's threads, they trace
 // whole rows ahead and the calling thread filters and sends them out in order.
 #include <algorithm>
 #include <atomic>

@@ -82,7 +82,7 @@ bool Workers::Start(void* (*run)(void*), pthread_t& id, [[maybe_unused]] bool aw
   const bool started = pthread_create(&id, &attributes, run, this) == 0;
   pthread_attr_destroy(&attributes);
   // A set of processors that the system will not take: the thread starts where it likes.
-  if (!started && Moved) {
+  if (!started && away && Moved) {
     Moved = false;
     return Start(run, id);
   }

@@ -1,5 +1,5 @@
-"""A headless Chromium driven over the DevTools protocol: pages, script, real input events,
-screenshots. Debian's chromium and python3-websockets; no browser is downloaded."""
+"""A headless Chromium driven over the DevTools protocol: pages, script, real input events.
+Debian's chromium and python3-websockets; no browser is downloaded."""
 import asyncio
 import base64
 import json
@@ -40,7 +40,6 @@ class Browser:
         self.socket = await websockets.connect(page['webSocketDebuggerUrl'], max_size=None)
         self.next_id = 0
         self.pending = {}
-        self.events = []
         self.console = []
         self.reader = asyncio.create_task(self._read())
         await self.send('Runtime.enable')
@@ -135,11 +134,6 @@ class Browser:
         await self.send('Input.dispatchKeyEvent', **down)
         await self.send('Input.dispatchKeyEvent', type='keyUp', key=key, code=code,
                         windowsVirtualKeyCode=vk)
-
-    async def screenshot(self, path):
-        r = await self.send('Page.captureScreenshot', format='png')
-        with open(path, 'wb') as f:
-            f.write(base64.b64decode(r['data']))
 
     async def read_file(self, path):
         """A file of the page's program, as bytes."""

@@ -47,7 +47,6 @@ class PageTest(unittest.TestCase):
             serving = loop.run_in_executor(None, server.serve_forever)
             try:
                 async with cdp.Browser() as browser:
-                    self.browser = browser
                     self.url = f'http://127.0.0.1:{server.server_address[1]}/'
                     await asyncio.wait_for(steps(browser), 240)
             finally:

@@ -6,8 +6,9 @@
 // The program's loops never return to the browser by themselves, so the host hands control
 // back to it from the polls (the program is built with Asyncify): a poll that finds nothing
 // soon after the last one waits a few milliseconds, and a busy program (a rendering testing
-// the keyboard after each row) lets the browser in at most every FrameMs. The screen is drawn
-// just before, once a change is there to show; input arrives while the browser has control.
+// the keyboard after each row) lets the browser in every RenderingFrameMs (on the desktop
+// FrameMs). The screen is drawn just before, once a change is there to show; input arrives
+// while the browser has control.
 // The tracer's code is built without that (web/page.cmake), so an error, which may come in
 // its midst, shows its message and ends the program without waiting for the key.
 #include <emscripten/html5.h>
